@@ -1,0 +1,69 @@
+// The only place that knows the socket interface of the operating system.
+// Threading rule: a socket is closed only by the thread that owns it; any other
+// thread that must stop a blocked wait, connect or send calls ShutdownSocket.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZQPlatform {
+
+using SocketHandle = std::intptr_t;
+constexpr SocketHandle kInvalidSocket = -1;
+
+// Windows Sockets start-up and clean-up; nothing to do on POSIX.
+bool NetStartup(int major, int minor);
+void NetCleanup();
+
+// The addresses a host text resolves to (names, IPv4 and IPv6 text).
+class ResolvedAddresses {
+public:
+    ResolvedAddresses() = default;
+    ~ResolvedAddresses();
+    ResolvedAddresses(const ResolvedAddresses&) = delete;
+    ResolvedAddresses& operator=(const ResolvedAddresses&) = delete;
+
+    bool Resolve(const char* host, int port);
+    int Count() const { return static_cast<int>(entries_.size()); }
+    // A blocking stream socket of the family of entry i.
+    SocketHandle OpenFor(int i) const;
+    // Blocking connect of s to entry i; true on success.
+    bool Connect(SocketHandle s, int i) const;
+
+private:
+    void* list_ = nullptr;
+    std::vector<const void*> entries_;
+};
+
+// First IPv4 address of a host as dotted text, or empty.
+std::string ResolveIPv4Text(const char* host);
+
+SocketHandle OpenTcp4();
+// Connects s to dotted IPv4 text (never resolved) within timeoutMs. The socket is
+// left in blocking mode. Another thread's ShutdownSocket(s) makes it fail at once.
+bool ConnectIPv4(SocketHandle s, const char* dottedHost, int port, int timeoutMs);
+
+void ShutdownSocket(SocketHandle s);
+void CloseSocket(SocketHandle s);
+
+// Both retry on interruption; a peer reset never raises a signal.
+// Results: bytes moved, 0 when the peer closed (receive), -1 on error.
+int SendSome(SocketHandle s, const char* data, int len);
+int RecvSome(SocketHandle s, char* data, int len);
+
+enum PollResult : unsigned {
+    kPollReadable = 1u,  // also set on hang-up or error, so that a read reports it
+    kPollWritable = 2u,
+};
+// Waits until s is readable, or writable when wantWrite. Returns -1 on failure,
+// otherwise a mask of PollResult (0 on time-out).
+int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs);
+
+// Listening side, for the loopback test peers.
+SocketHandle ListenLoopback(int& port);  // 127.0.0.1, port 0 picks one
+SocketHandle Accept(SocketHandle listener);
+// A listener that accepts nothing, with a full backlog: connects to it hang.
+SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers);
+
+}  // namespace ZQPlatform

@@ -1,0 +1,223 @@
+#include "ZQPlatformSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ZQPlatform {
+
+namespace {
+
+int Fd(SocketHandle s) { return static_cast<int>(s); }
+
+bool SetNonBlocking(int fd, bool on) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0) return false;
+    flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return fcntl(fd, F_SETFL, flags) == 0;
+}
+
+int PollRetry(pollfd* p, int timeoutMs) {
+    int r;
+    do {
+        r = ::poll(p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+// connect() interrupted by a signal keeps connecting in the background; wait for it.
+bool FinishInterruptedConnect(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    if (PollRetry(&p, -1) <= 0) return false;
+    int err = 0;
+    socklen_t len = sizeof err;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+}
+
+}  // namespace
+
+bool NetStartup(int, int) { return true; }
+void NetCleanup() {}
+
+ResolvedAddresses::~ResolvedAddresses() {
+    if (list_) freeaddrinfo(static_cast<addrinfo*>(list_));
+}
+
+bool ResolvedAddresses::Resolve(const char* host, int port) {
+    if (list_) {
+        freeaddrinfo(static_cast<addrinfo*>(list_));
+        list_ = nullptr;
+        entries_.clear();
+    }
+    if (!host) return false;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* result = nullptr;
+    std::string service = std::to_string(port);
+    if (getaddrinfo(host, service.c_str(), &hints, &result) != 0 || !result) return false;
+    list_ = result;
+    for (addrinfo* a = result; a; a = a->ai_next) entries_.push_back(a);
+    return true;
+}
+
+SocketHandle ResolvedAddresses::OpenFor(int i) const {
+    auto* a = static_cast<const addrinfo*>(entries_.at(i));
+    int fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd < 0 ? kInvalidSocket : fd;
+}
+
+bool ResolvedAddresses::Connect(SocketHandle s, int i) const {
+    auto* a = static_cast<const addrinfo*>(entries_.at(i));
+    if (::connect(Fd(s), a->ai_addr, a->ai_addrlen) == 0) return true;
+    return errno == EINTR && FinishInterruptedConnect(Fd(s));
+}
+
+std::string ResolveIPv4Text(const char* host) {
+    if (!host) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &result) != 0 || !result) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    auto* in = reinterpret_cast<sockaddr_in*>(result->ai_addr);
+    const char* ok = inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    freeaddrinfo(result);
+    return ok ? std::string(text) : std::string();
+}
+
+SocketHandle OpenTcp4() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd < 0 ? kInvalidSocket : fd;
+}
+
+bool ConnectIPv4(SocketHandle s, const char* dottedHost, int port, int timeoutMs) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    // Dotted text only, as inet_addr takes it: no name is resolved.
+    if (!dottedHost || inet_pton(AF_INET, dottedHost, &addr.sin_addr) != 1) return false;
+    int fd = Fd(s);
+    if (!SetNonBlocking(fd, true)) return false;
+    bool ok = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        ok = true;
+    } else if (errno == EINPROGRESS || errno == EINTR) {
+        pollfd p{fd, POLLOUT, 0};
+        if (PollRetry(&p, timeoutMs) > 0) {
+            int err = 0;
+            socklen_t len = sizeof err;
+            ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            // A shut-down candidate can report writable with no pending error.
+            if (ok) {
+                sockaddr_in peer{};
+                socklen_t plen = sizeof peer;
+                ok = getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &plen) == 0;
+            }
+        }
+    }
+    SetNonBlocking(fd, false);
+    return ok;
+}
+
+void ShutdownSocket(SocketHandle s) {
+    if (s != kInvalidSocket) ::shutdown(Fd(s), SHUT_RDWR);
+}
+
+void CloseSocket(SocketHandle s) {
+    // Not retried on EINTR: on Linux the descriptor is released anyway.
+    if (s != kInvalidSocket) ::close(Fd(s));
+}
+
+int SendSome(SocketHandle s, const char* data, int len) {
+    ssize_t n;
+    do {
+        n = ::send(Fd(s), data, static_cast<size_t>(len), MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int RecvSome(SocketHandle s, char* data, int len) {
+    ssize_t n;
+    do {
+        n = ::recv(Fd(s), data, static_cast<size_t>(len), 0);
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs) {
+    pollfd p{Fd(s), static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+    int r = PollRetry(&p, timeoutMs);
+    if (r < 0) return -1;
+    if (r == 0) return 0;
+    if (p.revents & POLLNVAL) return -1;
+    int mask = 0;
+    if (p.revents & (POLLIN | POLLHUP | POLLERR)) mask |= kPollReadable;
+    if (p.revents & POLLOUT) mask |= kPollWritable;
+    return mask;
+}
+
+SocketHandle ListenLoopback(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return kInvalidSocket;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return kInvalidSocket;
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+SocketHandle Accept(SocketHandle listener) {
+    int fd;
+    do {
+        fd = ::accept4(Fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? kInvalidSocket : fd;
+}
+
+SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return kInvalidSocket;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 0) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return kInvalidSocket;
+    }
+    port = ntohs(addr.sin_port);
+    // Fill the accept queue; once it is full the kernel drops new handshakes.
+    for (int i = 0; i < 8; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (c < 0) break;
+        SetNonBlocking(c, true);
+        int r = ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(c);
+        if (r != 0 && errno == EINPROGRESS) {
+            pollfd p{c, POLLOUT, 0};
+            if (PollRetry(&p, 200) == 0) break;  // this one hangs: the queue is full
+        }
+    }
+    return fd;
+}
+
+}  // namespace ZQPlatform

@@ -1,0 +1,34 @@
+#include "ZQPlatformTime.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace ZQPlatform {
+
+namespace {
+
+class SystemClock final : public IClock {
+public:
+    std::int64_t NowSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+    std::int64_t SteadyMillis() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+SystemClock systemClock;
+std::atomic<IClock*> current{&systemClock};
+
+}  // namespace
+
+IClock& Clock() { return *current.load(std::memory_order_acquire); }
+
+void SetClock(IClock* clock) { current.store(clock ? clock : &systemClock, std::memory_order_release); }
+
+void SleepMs(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace ZQPlatform
