@@ -124,8 +124,8 @@ bool CZQTestPushServer::PushSplit(const std::string& bytes, std::size_t chunk, i
     return tcp.SendSplit(Resolve(conn), bytes, chunk, pauseMs);
 }
 
-bool CZQTestPushServer::AnnounceOversized(std::int32_t bodyLength, int conn) {
-    return tcp.Send(Resolve(conn), ZqapHeaderBytes(0x1001, bodyLength));
+bool CZQTestPushServer::AnnounceOversized(std::int32_t bodyLength, std::size_t bytesSent, int conn) {
+    return tcp.Send(Resolve(conn), ZqapHeaderBytes(0x1001, bodyLength) + std::string(bytesSent, 'x'));
 }
 
 void CZQTestPushServer::CloseLink(int conn) { tcp.Close(Resolve(conn)); }

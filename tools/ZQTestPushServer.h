@@ -64,8 +64,9 @@ public:
     bool PushSplitAt(const std::string& bytes, std::size_t cut, int pauseMs, int conn = -1);
     // In writes of chunk bytes with a pause between.
     bool PushSplit(const std::string& bytes, std::size_t chunk, int pauseMs, int conn = -1);
-    // A header alone that announces bodyLength body bytes.
-    bool AnnounceOversized(std::int32_t bodyLength, int conn = -1);
+    // A 0x1001 header that announces bodyLength body bytes, then the first
+    // bytesSent of them.
+    bool AnnounceOversized(std::int32_t bodyLength, std::size_t bytesSent = 64, int conn = -1);
     void CloseLink(int conn = -1);
 
     // What the client did.

@@ -4,7 +4,7 @@
 //   push <command> <text>      one frame, the text and a terminating zero as body
 //   records <command> <n>      one frame of n 132-byte records
 //   split <chunk> <text>       a 0x1001 frame in writes of chunk bytes
-//   oversize <bodyLength>      a header alone announcing bodyLength bytes
+//   oversize <bodyLength>      a header announcing bodyLength bytes, and 64 of them
 //   silent on|off              stop or resume answering heartbeats
 //   close                      close the connection
 //   quit

@@ -13,6 +13,7 @@
 
 #include "IZQTcpUserCallback.h"
 #include "ZQPlatformTime.h"
+#include "ZQTestClock.h"
 #include "ZQTcpDataTransferObject.h"
 
 namespace ZQTest {
@@ -120,17 +121,6 @@ private:
     std::mutex mutex;
     std::condition_variable cv;
     std::vector<Event> events;
-};
-
-// A clock whose seconds the test moves by hand; milliseconds stay real.
-class ManualClock : public ZQPlatform::IClock {
-public:
-    std::atomic<std::int64_t> seconds{1000000};
-    std::int64_t NowSeconds() override { return seconds.load(); }
-    std::int64_t SteadyMillis() override {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    }
 };
 
 }  // namespace ZQTest
