@@ -10,11 +10,9 @@ CZQComTcpClient::CZQComTcpClient(IZQComUserCallback* callback) : comCallback(cal
     tcpClient.impl->connectMode = ZQLib::ConnectModeNonBlocking;
 }
 
-CZQComTcpClient::~CZQComTcpClient() {
-    // Ends the worker while this object is still whole: its last callbacks
-    // (buffers handed back, the loss) still reach this class.
-    tcpClient.impl.reset();
-}
+// tcpClient is the last member: destroying it joins the worker while the
+// members its last callbacks touch (the buffers handed back, the loss) still live.
+CZQComTcpClient::~CZQComTcpClient() = default;
 
 void CZQComTcpClient::Connect(const char* host, int port) {
     ZQLib::CZQTcpClientImpl& impl = *tcpClient.impl;

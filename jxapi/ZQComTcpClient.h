@@ -57,7 +57,7 @@ private:
 
     IZQComUserCallback* comCallback;
     std::int64_t lastRecvTime = 0;
-    ZQLib::CZQTcpClient tcpClient;
+    ZQLib::CZQTcpClient tcpClient;  // last: its worker uses the members above
 };
 
 }  // namespace jxapi

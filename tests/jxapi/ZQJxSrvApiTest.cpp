@@ -255,11 +255,13 @@ TEST_P(JxSrvReleaseTest, ReleaseReturnsPromptly) {
     }
 }
 
-std::string WorkerName(const ::testing::TestParamInfo<Worker>& info) {
+const char* Name(Worker w) {
     static const char* const names[] = {"NeverAsked", "PausingAfterARefusal", "ConnectingToASilentListener",
                                         "Connected"};
-    return names[static_cast<int>(info.param)];
+    return names[static_cast<int>(w)];
 }
+void PrintTo(Worker w, std::ostream* os) { *os << Name(w); }
+std::string WorkerName(const ::testing::TestParamInfo<Worker>& info) { return Name(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Worker, JxSrvReleaseTest,
                          ::testing::Values(Worker::NeverAsked, Worker::PausingAfterARefusal,
