@@ -132,8 +132,10 @@ bool CZQTcpClientImpl::DoReceive() {
         CZQTcpDataTransferObject* done = currentRecv;
         currentRecv = nullptr;
         callback->OnReceive(0, 0, done);
+        return true;
     }
-    return true;
+    // Refused as soon as the frame class says so, not when more bytes come.
+    return std::min(currentRecv->RecvWanted(), currentRecv->FreeSpace()) > 0;
 }
 
 void CZQTcpClientImpl::IdleCheck() {

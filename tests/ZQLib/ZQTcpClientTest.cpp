@@ -146,6 +146,7 @@ public:
 struct OversizeCase {
     const char* name;
     bool refusingClass;
+    size_t bodyBytesSent;
 };
 
 std::ostream& operator<<(std::ostream& os, const OversizeCase& c) { return os << c.name; }
@@ -169,7 +170,8 @@ TEST_P(OversizeTest, OversizedFrameEndsTheLinkWithoutWritingPastTheBlock) {
     impl.AddServer("127.0.0.1", server.Port());
     ConnectInTurn(impl);
     ASSERT_TRUE(server.WaitConnections(1, kWait));
-    ASSERT_TRUE(server.Send(0, TestFrame::Encode(std::string(100, 'B'))));
+    // A refusing class ends the link on the header alone, with nothing after it.
+    ASSERT_TRUE(server.Send(0, TestFrame::Encode(std::string(100, 'B')).substr(0, 4 + GetParam().bodyBytesSent)));
     ASSERT_TRUE(cb.WaitCount(Event::Disconnect, 1, kWait));
     EXPECT_EQ(cb.Count(Event::Receive, 0), 0);
     ASSERT_EQ(cb.Count(Event::Receive, -1), 1);
@@ -181,7 +183,8 @@ TEST_P(OversizeTest, OversizedFrameEndsTheLinkWithoutWritingPastTheBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OversizeTest,
-                         ::testing::Values(OversizeCase{"AsksPastItsBlock", false}, OversizeCase{"WantsNothing", true}),
+                         ::testing::Values(OversizeCase{"AsksPastItsBlock", false, 100},
+                                           OversizeCase{"WantsNothing", true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class IdleTest : public TcpClientTest {
