@@ -17,6 +17,19 @@ void SetChanged(std::int32_t* firstChanged, std::int32_t index) {
     if (firstChanged) *firstChanged = index;
 }
 
+// A record of the newest bar's period: close, volume (the running day total)
+// and second count come from the later of the two, the range widens, the open stays.
+void MergeIntoNewest(ZQKLineBar& b, const ZQKLineRecord& r) {
+    if (b.time <= r.time) {
+        b.close = r.close;
+        b.volume = r.volume;
+        b.secondCount = r.secondCount;
+    }
+    b.high = std::max(b.high, r.high);
+    b.low = std::min(b.low, r.low);
+    b.time = std::max(b.time, r.time);
+}
+
 int LocalYear(std::int64_t t) {
     std::tm tm{};
     return ZQLocalTime::FromSeconds(t, tm) ? tm.tm_year : -1;
@@ -128,12 +141,7 @@ void CZQKLineSeries::AggregateHour(const ZQKLineRecord* r, std::int32_t n, std::
             ZQKLineBar& last = *bars_.LastBar();
             if (SameTradingDay(last.tradingDay, r[0].tradingDay) &&
                 last.number == BarNumber(r[0].time, ZQPeriodHour)) {
-                last.close = r[0].close;
-                last.volume = r[0].volume;  // running total of the day
-                last.secondCount = r[0].secondCount;
-                last.high = std::max(last.high, r[0].high);
-                last.low = std::min(last.low, r[0].low);
-                last.time = std::max(last.time, r[0].time);
+                MergeIntoNewest(last, r[0]);  // never older here
                 i = 1;
             }
         }
@@ -201,15 +209,7 @@ void CZQKLineSeries::AggregateDay(const ZQKLineRecord* r, std::int32_t n, std::i
     std::int32_t i = 0;
     if (bars_.Empty() || DayKey(*bars_.LastBar()) <= DayKey(r[0])) {
         if (!bars_.Empty() && DayKey(*bars_.LastBar()) == DayKey(r[0])) {
-            ZQKLineBar& last = *bars_.LastBar();
-            if (last.time <= r[0].time) {
-                last.close = r[0].close;
-                last.volume = r[0].volume;
-                last.secondCount = r[0].secondCount;
-            }
-            last.high = std::max(last.high, r[0].high);
-            last.low = std::min(last.low, r[0].low);
-            last.time = std::max(last.time, r[0].time);
+            MergeIntoNewest(*bars_.LastBar(), r[0]);
             i = 1;
         }
         SetChanged(firstChanged, bars_.EndIndex());

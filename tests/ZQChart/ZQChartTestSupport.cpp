@@ -14,8 +14,13 @@ namespace {
 class PinnedZone : public ::testing::Environment {
 public:
     void SetUp() override {
+#if defined(_WIN32)
+        _putenv_s("TZ", "CST-8");
+        _tzset();
+#else
         setenv("TZ", "CST-8", 1);
         tzset();
+#endif
     }
 };
 
