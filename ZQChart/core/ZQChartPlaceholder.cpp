@@ -1,4 +1,0 @@
-// Placeholder translation unit until the chart core lands.
-namespace ZQChart {
-int LibraryRevision() { return 1; }
-}  // namespace ZQChart

@@ -1,0 +1,36 @@
+// The chart library's only bridge to the machine's time zone. Weekdays, months,
+// years and local midnights go through here; day, hour and minute keys use the
+// fixed UTC+8 offset instead and never call it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace ZQLocalTime {
+
+// Broken-down local time of t (tm_year since 1900, tm_mon 0-11, tm_wday 0 = Sunday).
+// False when the platform cannot represent t.
+bool FromSeconds(std::int64_t t, std::tm& out);
+
+// Inverse: the instant of a local wall-clock time. Out-of-range fields are
+// normalised (31 February becomes early March); the daylight-saving flag is
+// recomputed for the date named. False when the platform rejects it.
+bool ToSeconds(const std::tm& local, std::int64_t& out);
+
+// Seconds since local midnight (hour x 3600 + minute x 60 + second).
+inline bool SecondsOfDay(std::int64_t t, std::int64_t& out) {
+    std::tm tm{};
+    if (!FromSeconds(t, tm)) return false;
+    out = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    return true;
+}
+
+// Local midnight of t's date.
+inline bool Midnight(std::int64_t t, std::int64_t& out) {
+    std::tm tm{};
+    if (!FromSeconds(t, tm)) return false;
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    return ToSeconds(tm, out);
+}
+
+}  // namespace ZQLocalTime
