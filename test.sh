@@ -20,6 +20,11 @@ for preset in "${presets[@]}"; do
   echo "=== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs" >/dev/null
+  # Each deliverable exports exactly its listed functions (cmake/exports/).
+  case $preset in
+    default) scripts/check-exports.sh build ;;
+    mingw32) scripts/check-dll.sh build-mingw32 ;;
+  esac
   echo "=== $preset: tests"
   if [[ $preset == mingw32 ]]; then
     scripts/wine-ctest.sh --preset "$preset" -j "$jobs"

@@ -40,8 +40,8 @@ private:
 std::string ResolveIPv4Text(const char* host);
 
 SocketHandle OpenTcp4();
-// Connects s to dotted IPv4 text (never resolved) within timeoutMs. The socket is
-// left in blocking mode. Another thread's ShutdownSocket(s) makes it fail at once.
+// Connects s to dotted IPv4 text (never resolved) within timeoutMs. Afterwards the
+// socket blocks as usual. Another thread's ShutdownSocket(s) makes it fail at once.
 bool ConnectIPv4(SocketHandle s, const char* dottedHost, int port, int timeoutMs);
 
 void ShutdownSocket(SocketHandle s);
@@ -63,7 +63,8 @@ int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs);
 // Listening side, for the loopback test peers.
 SocketHandle ListenLoopback(int& port);  // 127.0.0.1, port 0 picks one
 SocketHandle Accept(SocketHandle listener);
-// A listener that accepts nothing, with a full backlog: connects to it hang.
+// A listener that accepts nothing, with a full backlog: connects to it hang (on
+// Linux and under wine; a Windows stack refuses them once its backlog is full).
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers);
 
 }  // namespace ZQPlatform

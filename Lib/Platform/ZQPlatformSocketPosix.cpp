@@ -45,29 +45,6 @@ bool FinishInterruptedConnect(int fd) {
 bool NetStartup(int, int) { return true; }
 void NetCleanup() {}
 
-ResolvedAddresses::~ResolvedAddresses() {
-    if (list_) freeaddrinfo(static_cast<addrinfo*>(list_));
-}
-
-bool ResolvedAddresses::Resolve(const char* host, int port) {
-    if (list_) {
-        freeaddrinfo(static_cast<addrinfo*>(list_));
-        list_ = nullptr;
-        entries_.clear();
-    }
-    if (!host) return false;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* result = nullptr;
-    std::string service = std::to_string(port);
-    if (getaddrinfo(host, service.c_str(), &hints, &result) != 0 || !result) return false;
-    list_ = result;
-    for (addrinfo* a = result; a; a = a->ai_next) entries_.push_back(a);
-    return true;
-}
-
 SocketHandle ResolvedAddresses::OpenFor(int i) const {
     auto* a = static_cast<const addrinfo*>(entries_.at(i));
     int fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -3,7 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+
+#if defined(_WIN32)
+#include "ZQPlatformWindows.h"
+#else
 #include <thread>
+#endif
 
 namespace ZQPlatform {
 
@@ -28,7 +33,12 @@ IClock& Clock() { return *current.load(std::memory_order_acquire); }
 void SetClock(IClock* clock) { current.store(clock ? clock : &systemClock, std::memory_order_release); }
 
 void SleepMs(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms <= 0) return;
+#if defined(_WIN32)
+    ::Sleep(static_cast<DWORD>(ms));
+#else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#endif
 }
 
 }  // namespace ZQPlatform

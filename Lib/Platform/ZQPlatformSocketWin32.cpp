@@ -1,0 +1,261 @@
+// Windows Sockets 2 side of the socket layer.
+//
+// Winsock's shutdown is not sure to wake a select, recv or connect that another
+// thread is blocked in (wine's wakes none of them, and it refuses a socket that is
+// still connecting), so the blocking behaviour promised by the header is built here: every socket is kept
+// non-blocking, each call that would block waits in short select slices, and
+// ShutdownSocket marks the socket so that the next slice ends the wait. The mark
+// lives until the owner closes the socket; a marked socket only reports failure.
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "ZQPlatformSocket.h"
+#include "ZQPlatformWindows.h"
+
+namespace ZQPlatform {
+
+namespace {
+
+// Longest time a wait goes without looking for a shutdown mark.
+constexpr int kWakeSliceMs = 10;
+
+SOCKET Sock(SocketHandle s) { return static_cast<SOCKET>(s); }
+SocketHandle Handle(SOCKET s) { return s == INVALID_SOCKET ? kInvalidSocket : static_cast<SocketHandle>(s); }
+
+std::mutex& MarkLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::unordered_set<SocketHandle>& Marks() {
+    static std::unordered_set<SocketHandle> marks;
+    return marks;
+}
+
+bool IsShutDown(SocketHandle s) {
+    std::lock_guard<std::mutex> lock(MarkLock());
+    return Marks().count(s) != 0;
+}
+
+bool SetNonBlocking(SOCKET s) {
+    u_long on = 1;
+    return ioctlsocket(s, FIONBIO, &on) == 0;
+}
+
+// A new socket in the layer's own (non-blocking) mode, or invalid.
+SocketHandle Adopt(SOCKET s) {
+    if (s == INVALID_SOCKET) return kInvalidSocket;
+    if (!SetNonBlocking(s)) {
+        closesocket(s);
+        return kInvalidSocket;
+    }
+    return Handle(s);
+}
+
+bool WouldBlock() {
+    int e = WSAGetLastError();
+    return e == WSAEWOULDBLOCK || e == WSAEINPROGRESS || e == WSAEINTR;
+}
+
+enum Wait { kWaitRead = 1, kWaitWrite = 2, kWaitError = 4 };
+
+// One select of at most ms. kWaitError reports the exception set, where a failed
+// non-blocking connect shows. -1 on failure.
+int SelectOnce(SOCKET s, int what, int ms) {
+    fd_set rd, wr, ex;
+    FD_ZERO(&rd);
+    FD_ZERO(&wr);
+    FD_ZERO(&ex);
+    if (what & kWaitRead) FD_SET(s, &rd);
+    if (what & kWaitWrite) FD_SET(s, &wr);
+    FD_SET(s, &ex);
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    // The first argument is ignored by Winsock; fd_set holds a count, not a bitmap.
+    int r = ::select(0, &rd, &wr, &ex, &tv);
+    if (r < 0) return -1;
+    int mask = 0;
+    if (FD_ISSET(s, &rd)) mask |= kWaitRead;
+    if (FD_ISSET(s, &wr)) mask |= kWaitWrite;
+    if (FD_ISSET(s, &ex)) mask |= kWaitError;
+    return mask;
+}
+
+// Waits in slices until s is ready for what, fails, is shut down or timeoutMs
+// (negative: no limit) passed. Returns the select mask, 0 on time-out, -1 on
+// failure or shutdown.
+int SlicedWait(SocketHandle s, int what, int timeoutMs) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        if (IsShutDown(s)) return -1;
+        int slice = kWakeSliceMs;
+        if (timeoutMs >= 0) {
+            auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+            slice = static_cast<int>(std::max<long long>(0, std::min<long long>(left, kWakeSliceMs)));
+        }
+        int r = SelectOnce(Sock(s), what, slice);
+        if (r != 0) return IsShutDown(s) ? -1 : r;
+        if (timeoutMs >= 0 && steady_clock::now() >= deadline) return 0;
+    }
+}
+
+// Finishes a connect started on a non-blocking socket.
+bool ConnectNow(SocketHandle s, const sockaddr* addr, int len, int timeoutMs) {
+    if (IsShutDown(s)) return false;
+    if (::connect(Sock(s), addr, len) == 0) return true;
+    if (!WouldBlock()) return false;
+    int r = SlicedWait(s, kWaitWrite, timeoutMs);
+    if (r <= 0 || !(r & kWaitWrite) || (r & kWaitError)) return false;
+    int err = 0;
+    int elen = sizeof err;
+    return getsockopt(Sock(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &elen) == 0 && err == 0;
+}
+
+SocketHandle BoundLoopback(int& port, int backlog) {
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return kInvalidSocket;
+    // Exclusive: no other socket may take over a port that a test relies on.
+    BOOL one = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one), sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<u_short>(port));
+    int len = sizeof addr;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(s, backlog) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        closesocket(s);
+        return kInvalidSocket;
+    }
+    port = ntohs(addr.sin_port);
+    return Adopt(s);
+}
+
+}  // namespace
+
+bool NetStartup(int major, int minor) {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(major, minor), &data) == 0;
+}
+
+void NetCleanup() { WSACleanup(); }
+
+SocketHandle ResolvedAddresses::OpenFor(int i) const {
+    auto* a = static_cast<const addrinfo*>(entries_.at(i));
+    return Adopt(::socket(a->ai_family, SOCK_STREAM, IPPROTO_TCP));
+}
+
+bool ResolvedAddresses::Connect(SocketHandle s, int i) const {
+    auto* a = static_cast<const addrinfo*>(entries_.at(i));
+    // No limit of our own, as with a blocking connect: the stack gives up in time.
+    return ConnectNow(s, a->ai_addr, static_cast<int>(a->ai_addrlen), -1);
+}
+
+std::string ResolveIPv4Text(const char* host) {
+    if (!host) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &result) != 0 || !result) return {};
+    const char* text = inet_ntoa(reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr);
+    std::string out = text ? text : "";
+    freeaddrinfo(result);
+    return out;
+}
+
+SocketHandle OpenTcp4() { return Adopt(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)); }
+
+bool ConnectIPv4(SocketHandle s, const char* dottedHost, int port, int timeoutMs) {
+    if (!dottedHost) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<u_short>(port));
+    // Dotted text only: no name is resolved. 255.255.255.255 is no server either.
+    addr.sin_addr.s_addr = inet_addr(dottedHost);
+    if (addr.sin_addr.s_addr == INADDR_NONE) return false;
+    return ConnectNow(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr, timeoutMs);
+}
+
+void ShutdownSocket(SocketHandle s) {
+    if (s == kInvalidSocket) return;
+    std::lock_guard<std::mutex> lock(MarkLock());
+    Marks().insert(s);
+    // Tells the peer; refused (and harmless) while s is still connecting.
+    ::shutdown(Sock(s), SD_BOTH);
+}
+
+void CloseSocket(SocketHandle s) {
+    if (s == kInvalidSocket) return;
+    std::lock_guard<std::mutex> lock(MarkLock());
+    // Under the lock: the handle may be reused as soon as it is closed.
+    Marks().erase(s);
+    closesocket(Sock(s));
+}
+
+int SendSome(SocketHandle s, const char* data, int len) {
+    for (;;) {
+        int n = ::send(Sock(s), data, len, 0);
+        if (n >= 0) return n;
+        if (!WouldBlock() || SlicedWait(s, kWaitWrite, -1) < 0) return -1;
+    }
+}
+
+int RecvSome(SocketHandle s, char* data, int len) {
+    for (;;) {
+        if (IsShutDown(s)) return -1;
+        int n = ::recv(Sock(s), data, len, 0);
+        if (n >= 0) return n;
+        if (!WouldBlock() || SlicedWait(s, kWaitRead, -1) < 0) return -1;
+    }
+}
+
+int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs) {
+    // A shut-down socket is ready at once, as on POSIX, so that the next read
+    // reports the end.
+    int r = SlicedWait(s, wantWrite ? kWaitRead | kWaitWrite : +kWaitRead, timeoutMs);
+    if (r < 0) {
+        if (!IsShutDown(s)) return -1;
+        return wantWrite ? kPollReadable | kPollWritable : +kPollReadable;
+    }
+    int mask = 0;
+    if (r & (kWaitRead | kWaitError)) mask |= kPollReadable;
+    if (r & kWaitWrite) mask |= kPollWritable;
+    return mask;
+}
+
+SocketHandle ListenLoopback(int& port) { return BoundLoopback(port, 16); }
+
+SocketHandle Accept(SocketHandle listener) {
+    for (;;) {
+        SOCKET s = ::accept(Sock(listener), nullptr, nullptr);
+        if (s != INVALID_SOCKET) return Adopt(s);
+        if (!WouldBlock() && WSAGetLastError() != WSAECONNRESET) return kInvalidSocket;
+        if (SlicedWait(listener, kWaitRead, -1) < 0) return kInvalidSocket;
+    }
+}
+
+SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers) {
+    port = 0;
+    SocketHandle listener = BoundLoopback(port, 0);
+    if (listener == kInvalidSocket) return kInvalidSocket;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<u_short>(port));
+    // Fill the accept queue; once it is full new handshakes are dropped. That is
+    // the Linux stack's way, which wine runs on; a Windows stack refuses them
+    // instead, and then connects here fail at once rather than hang.
+    for (int i = 0; i < 8; ++i) {
+        SocketHandle c = OpenTcp4();
+        if (c == kInvalidSocket) break;
+        fillers.push_back(c);
+        if (::connect(Sock(c), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 || !WouldBlock()) continue;
+        if (SlicedWait(c, kWaitWrite, 200) == 0) break;  // this one hangs: the queue is full
+    }
+    return listener;
+}
+
+}  // namespace ZQPlatform

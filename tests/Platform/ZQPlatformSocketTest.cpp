@@ -1,0 +1,217 @@
+// The socket layer's promises that the transport relies on: another thread's
+// ShutdownSocket ends every kind of blocked call, a saturated listener makes
+// connects hang, and sends to a lost peer fail without a signal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ZQPlatformSocket.h"
+#include "ZQPlatformTime.h"
+
+namespace {
+
+using namespace ZQPlatform;
+
+constexpr int kLongWaitMs = 5000;  // a wait that must be cut short
+constexpr int kWokenWithinMs = 1000;
+
+std::int64_t Now() { return Clock().SteadyMillis(); }
+
+class PlatformSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(NetStartup(2, 2)); }
+    void TearDown() override {
+        for (SocketHandle s : owned) CloseSocket(s);
+        NetCleanup();
+    }
+    SocketHandle Own(SocketHandle s) {
+        if (s != kInvalidSocket) owned.push_back(s);
+        return s;
+    }
+    // A connected pair on 127.0.0.1: client and the server's accepted end.
+    void Pair(SocketHandle& client, SocketHandle& server) {
+        int port = 0;
+        SocketHandle listener = Own(ListenLoopback(port));
+        ASSERT_NE(listener, kInvalidSocket);
+        client = Own(OpenTcp4());
+        ASSERT_NE(client, kInvalidSocket);
+        ASSERT_TRUE(ConnectIPv4(client, "127.0.0.1", port, kLongWaitMs));
+        ASSERT_GT(PollSocket(listener, false, kLongWaitMs), 0);
+        server = Own(Accept(listener));
+        ASSERT_NE(server, kInvalidSocket);
+    }
+    // Runs call on another thread, checks it is still blocked after a while, shuts
+    // s down and returns how long the call then took to give up.
+    template <typename Result>
+    std::int64_t ShutdownEnds(SocketHandle s, std::future<Result>& call) {
+        EXPECT_EQ(call.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "did not block";
+        std::int64_t t0 = Now();
+        ShutdownSocket(s);
+        if (call.wait_for(std::chrono::milliseconds(kLongWaitMs)) != std::future_status::ready) {
+            ADD_FAILURE() << "shutdown did not end the call";
+            // Free the thread so that the test ends instead of hanging.
+            owned.erase(std::find(owned.begin(), owned.end(), s));
+            CloseSocket(s);
+            call.wait();
+        }
+        return Now() - t0;
+    }
+    std::vector<SocketHandle> owned;
+};
+
+TEST_F(PlatformSocketTest, PollReportsWritabilityDataAndThePeersClose) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    EXPECT_EQ(PollSocket(client, true, kLongWaitMs), kPollWritable);
+    std::int64_t t0 = Now();
+    EXPECT_EQ(PollSocket(client, false, 150), 0);
+    EXPECT_GE(Now() - t0, 120);
+    ASSERT_EQ(SendSome(server, "abc", 3), 3);
+    EXPECT_EQ(PollSocket(client, false, kLongWaitMs), kPollReadable);
+    char buf[8];
+    ASSERT_EQ(RecvSome(client, buf, sizeof buf), 3);
+    EXPECT_EQ(std::string(buf, 3), "abc");
+    ShutdownSocket(server);
+    EXPECT_EQ(PollSocket(client, false, kLongWaitMs) & kPollReadable, kPollReadable);
+    EXPECT_EQ(RecvSome(client, buf, sizeof buf), 0);
+}
+
+TEST_F(PlatformSocketTest, ShutdownEndsAnotherThreadsPollAndTellsThePeer) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    auto call = std::async(std::launch::async, [&] { return PollSocket(client, false, kLongWaitMs); });
+    EXPECT_LT(ShutdownEnds(client, call), kWokenWithinMs);
+    EXPECT_EQ(call.get() & kPollReadable, kPollReadable);  // so that the next read reports the end
+    char buf[8];
+    EXPECT_LE(RecvSome(client, buf, sizeof buf), 0);
+    ASSERT_GT(PollSocket(server, false, kLongWaitMs), 0);
+    EXPECT_EQ(RecvSome(server, buf, sizeof buf), 0);
+}
+
+TEST_F(PlatformSocketTest, ShutdownEndsAnotherThreadsReceive) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    char buf[8];
+    auto call = std::async(std::launch::async, [&] { return RecvSome(client, buf, sizeof buf); });
+    EXPECT_LT(ShutdownEnds(client, call), kWokenWithinMs);
+    EXPECT_LE(call.get(), 0);
+}
+
+TEST_F(PlatformSocketTest, ShutdownEndsAnotherThreadsSendToAPeerThatDoesNotRead) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    std::vector<char> chunk(64 * 1024, 'x');
+    std::atomic<long long> sent{0};
+    auto call = std::async(std::launch::async, [&] {
+        int n;
+        while ((n = SendSome(client, chunk.data(), static_cast<int>(chunk.size()))) > 0) sent += n;
+        return n;
+    });
+    // Wait until the buffers are full and the sender is stuck.
+    long long last = -1;
+    for (int i = 0; i < 100 && sent.load() != last; ++i) {
+        last = sent.load();
+        SleepMs(50);
+    }
+    EXPECT_GT(sent.load(), 0);
+    EXPECT_LT(ShutdownEnds(client, call), kWokenWithinMs);
+    EXPECT_EQ(call.get(), -1);
+}
+
+// Both kinds of connect, to a listener whose queue is full.
+struct ConnectCase {
+    const char* name;
+    bool resolved;  // ResolvedAddresses::Connect, else ConnectIPv4 with a limit
+};
+
+std::ostream& operator<<(std::ostream& os, const ConnectCase& c) { return os << c.name; }
+
+class HangingConnectTest : public PlatformSocketTest, public ::testing::WithParamInterface<ConnectCase> {
+protected:
+    void SetUp() override {
+        PlatformSocketTest::SetUp();
+        listener = Own(ListenSaturated(port, fillers));
+        ASSERT_NE(listener, kInvalidSocket);
+        for (SocketHandle f : fillers) Own(f);
+        ASSERT_TRUE(addresses.Resolve("127.0.0.1", port));
+    }
+    SocketHandle Open() {
+        return Own(GetParam().resolved ? addresses.OpenFor(0) : OpenTcp4());
+    }
+    bool Connect(SocketHandle s, int limitMs) {
+        return GetParam().resolved ? addresses.Connect(s, 0) : ConnectIPv4(s, "127.0.0.1", port, limitMs);
+    }
+    SocketHandle listener = kInvalidSocket;
+    std::vector<SocketHandle> fillers;
+    int port = 0;
+    ResolvedAddresses addresses;
+};
+
+TEST_P(HangingConnectTest, ShutdownEndsAnotherThreadsConnect) {
+    SocketHandle s = Open();
+    ASSERT_NE(s, kInvalidSocket);
+    auto call = std::async(std::launch::async, [&] { return Connect(s, kLongWaitMs); });
+    EXPECT_LT(ShutdownEnds(s, call), kWokenWithinMs);
+    EXPECT_FALSE(call.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HangingConnectTest,
+                         ::testing::Values(ConnectCase{"Resolved", true}, ConnectCase{"DottedWithLimit", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlatformSocketTest, ConnectToASaturatedListenerRunsIntoItsLimit) {
+    int port = 0;
+    std::vector<SocketHandle> fillers;
+    ASSERT_NE(Own(ListenSaturated(port, fillers)), kInvalidSocket);
+    for (SocketHandle f : fillers) Own(f);
+    SocketHandle s = Own(OpenTcp4());
+    std::int64_t t0 = Now();
+    EXPECT_FALSE(ConnectIPv4(s, "127.0.0.1", port, 300));
+    EXPECT_GE(Now() - t0, 250);  // it hung rather than being refused
+}
+
+TEST_F(PlatformSocketTest, ConnectIPv4TakesDottedTextOnly) {
+    int port = 0;
+    SocketHandle listener = Own(ListenLoopback(port));
+    ASSERT_NE(listener, kInvalidSocket);
+    for (const char* host : {"localhost", "", "127.0.0.1x"}) {
+        SocketHandle s = Own(OpenTcp4());
+        EXPECT_FALSE(ConnectIPv4(s, host, port, 500)) << host;
+    }
+    EXPECT_FALSE(ConnectIPv4(Own(OpenTcp4()), nullptr, port, 500));
+    EXPECT_TRUE(ConnectIPv4(Own(OpenTcp4()), "127.0.0.1", port, kLongWaitMs));
+}
+
+TEST_F(PlatformSocketTest, ResolvesNamesToIPv4Text) {
+    EXPECT_EQ(ResolveIPv4Text("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(ResolveIPv4Text("localhost").rfind("127.", 0), 0u);
+    EXPECT_EQ(ResolveIPv4Text(nullptr), "");
+    ResolvedAddresses addresses;
+    EXPECT_FALSE(addresses.Resolve(nullptr, 1));
+    ASSERT_TRUE(addresses.Resolve("localhost", 1));
+    EXPECT_GE(addresses.Count(), 1);
+}
+
+TEST_F(PlatformSocketTest, SendToAPeerThatResetFailsWithoutASignal) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    ASSERT_EQ(SendSome(client, "unread", 6), 6);
+    ASSERT_GT(PollSocket(server, false, kLongWaitMs), 0);
+    // Closing with unread data resets the connection.
+    owned.erase(std::find(owned.begin(), owned.end(), server));
+    CloseSocket(server);
+    int n = 0;
+    for (int i = 0; i < 100 && n >= 0; ++i) {
+        n = SendSome(client, "more", 4);
+        SleepMs(20);
+    }
+    EXPECT_EQ(n, -1);  // and the process is still here
+}
+
+}  // namespace
