@@ -41,4 +41,13 @@ void SleepMs(int ms) {
 #endif
 }
 
+bool LocalTime(std::int64_t t, std::tm& out) {
+    std::time_t tt = static_cast<std::time_t>(t);
+#if defined(_WIN32)
+    return localtime_s(&out, &tt) == 0;
+#else
+    return localtime_r(&tt, &out) != nullptr;
+#endif
+}
+
 }  // namespace ZQPlatform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace ZQPlatform {
 
@@ -18,5 +19,8 @@ IClock& Clock();
 void SetClock(IClock* clock);
 
 void SleepMs(int ms);
+
+// Local broken-down time of t (seconds since 1970), safe on any thread.
+bool LocalTime(std::int64_t t, std::tm& out);
 
 }  // namespace ZQPlatform

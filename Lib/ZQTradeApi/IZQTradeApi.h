@@ -7,6 +7,13 @@
 // field's width. Fields named carriedNN (NN = offset) are copied from the server
 // as they came and never interpreted. Records handed to a callback are valid only
 // during that call.
+//
+// Threads: callbacks run on the library's callback thread, one at a time and in
+// arrival order, except OnProgress for Login's own line, OnRspQryTradeRate, and
+// the OnPosition/OnFund calls that PushDepthMarketData causes, which run on the
+// calling thread. A callback may call back into the library; it must not wait
+// for another thread that calls the library. Pointers handed to a callback are
+// valid only during the call.
 #pragma once
 
 #include <stddef.h>
@@ -354,3 +361,123 @@ ZQ_FIELD_AT(ZQAccountTextPush, accountText, 27);
 #pragma pack(pop)
 
 #undef ZQ_FIELD_AT
+
+// The host's callback object. It has no virtual destructor: the library never
+// deletes it.
+class IZQTradeSpi {
+public:
+    virtual void OnServerConnected() {}
+    virtual void OnServerDisconnected() {}
+    virtual void OnRspLogin(const ZQLoginRecord* /*rec*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnRspLogout(const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnRspQryConfirmSettlementInfo(const void* /*payload*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnRspQrySettlementInfo(const ZQSettlementInfo* /*info*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnRspConfirmSettlementInfo(const void* /*payload*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnRspModifyPassword(const ZQModifyPasswordRequest* /*rec*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnProgress(bool /*done*/, double /*percent*/, const char* /*text*/) {}
+    virtual void OnOrder(const ZQOrderInfo* /*order*/) {}
+    virtual void OnTrade(const ZQTradeInfo* /*trade*/) {}
+    virtual void OnPosition(const ZQPositionInfo* /*position*/) {}
+    virtual void OnFund(const ZQFundInfo* /*fund*/) {}
+    virtual void OnNotice(const ZQNoticeInfo* /*notice*/) {}
+    virtual void OnAccountInfo(const ZQAccountInfo* /*info*/) {}
+    virtual void OnAccountText(const ZQAccountTextPush* /*payload*/) {}
+    virtual void OnRspQrySubAccountFund(const ZQFundInfo* /*fund*/) {}
+    virtual void OnRspOrderInsert(const ZQOrderInfo* /*order*/, ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnRspCancelOrderAction(const ZQCancelOrderRequest* /*payload*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnRspQryTradeRate(const ZQTradeRateInfo* /*rate*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+    virtual void OnInstrumentStatus(const ZQInstrumentStatusRecord* /*rec*/) {}
+    virtual void OnRspQryAvailableOpenVolume(const void* /*payload*/, const ZQRspInfo* /*rsp*/, bool /*isLast*/) {}
+
+protected:
+    ~IZQTradeSpi() = default;
+};
+
+// The host's callback table: the same events as IZQTradeSpi, with entries 9 to 14
+// in their own order. While registered, every entry must be set; the library
+// keeps only the pointer.
+struct ZQMsgCallBackTable {
+    void (*OnServerConnected)();                                                               // 0
+    void (*OnServerDisconnected)();                                                            // 1
+    void (*OnRspLogin)(const ZQLoginRecord* rec, const ZQRspInfo* rsp, bool isLast);           // 2
+    void (*OnRspLogout)(const ZQRspInfo* rsp, bool isLast);                                    // 3
+    void (*OnRspQryConfirmSettlementInfo)(const void* payload, const ZQRspInfo* rsp, bool isLast);  // 4
+    void (*OnRspQrySettlementInfo)(const ZQSettlementInfo* info, const ZQRspInfo* rsp, bool isLast);  // 5
+    void (*OnRspConfirmSettlementInfo)(const void* payload, const ZQRspInfo* rsp, bool isLast);  // 6
+    void (*OnRspModifyPassword)(const ZQModifyPasswordRequest* rec, const ZQRspInfo* rsp, bool isLast);  // 7
+    void (*OnProgress)(bool done, double percent, const char* text);                           // 8
+    void (*OnAccountInfo)(const ZQAccountInfo* info);                                          // 9
+    void (*OnOrder)(const ZQOrderInfo* order);                                                 // 10
+    void (*OnTrade)(const ZQTradeInfo* trade);                                                 // 11
+    void (*OnPosition)(const ZQPositionInfo* position);                                        // 12
+    void (*OnFund)(const ZQFundInfo* fund);                                                    // 13
+    void (*OnNotice)(const ZQNoticeInfo* notice);                                              // 14
+    void (*OnAccountText)(const ZQAccountTextPush* payload);                                   // 15
+    void (*OnRspQrySubAccountFund)(const ZQFundInfo* fund);                                    // 16
+    void (*OnRspOrderInsert)(const ZQOrderInfo* order, ZQRspInfo* rsp, bool isLast);           // 17
+    void (*OnRspCancelOrderAction)(const ZQCancelOrderRequest* payload, const ZQRspInfo* rsp, bool isLast);  // 18
+    void (*OnRspQryTradeRate)(const ZQTradeRateInfo* rate, const ZQRspInfo* rsp, bool isLast);  // 19
+    void (*OnInstrumentStatus)(const ZQInstrumentStatusRecord* rec);                           // 20
+    void (*OnRspQryAvailableOpenVolume)(const void* payload, const ZQRspInfo* rsp, bool isLast);  // 21
+};
+
+// Result codes: 0 sent (or queued while the link is down) or done; -1 (exports)
+// no trading object; 2 missing argument or no link (no Login yet, or after
+// Close); 112 refused, failed or nothing to do; 114 not ready: the
+// initialisation chain has not completed since the last link-up.
+class ZQTRADEAPI_API IZQTradeApi {
+public:
+    IZQTradeApi();
+    IZQTradeApi(const IZQTradeApi&);
+    IZQTradeApi& operator=(const IZQTradeApi&);
+    virtual ~IZQTradeApi();
+
+    virtual void SetTradeSpi(IZQTradeSpi* spi) = 0;
+    virtual int Login(const char* serverList, const char* account, const char* password) = 0;
+    virtual int Logout() = 0;
+    virtual void Close() = 0;
+    virtual int ReqModifyPassword(const char* oldPassword, const char* newPassword) = 0;
+    virtual int GetMaxInsertOrderVolume(const char* instrument, int unused) = 0;
+    virtual int ReqOrderInsert(const char* instrument, char direction, char offsetFlag, char hedgeFlag, int volume,
+                               char orderKind, double price, int orderParam, int* orderRef) = 0;
+    virtual int ReqCancelOrderAction(int orderId) = 0;
+    virtual int ReqQryAvailableOpenVolume(const char* instrument, char direction) = 0;
+    virtual int ReqQrySubAccountFund() = 0;
+    virtual int ReqQryTradeRate() = 0;
+    virtual int ReqQryConfirmSettlementInfo() = 0;
+    virtual int ReqQrySettlementInfo(const char* tradingDay) = 0;
+    virtual int ReqConfirmSettlementInfo() = 0;
+    virtual int ClearPosition(int orderKind) = 0;
+    virtual int ClearAllPosition(int orderKind) = 0;
+    virtual int CancelAllOrder() = 0;
+    virtual int BankHandPosition(const char* instrument, char side, char hedgeFlag, int orderKind) = 0;
+    virtual int LockPosition(const char* instrument, char side, char hedgeFlag, int orderKind) = 0;
+    virtual void PushDepthMarketData(const ZQDepthMarketData* md) = 0;
+
+    // The process's single trading object; it lives until the process ends.
+    static IZQTradeApi* createTradeApi();
+};
+
+extern "C" {
+ZQTRADEAPI_API void SetMsgCallBack(const ZQMsgCallBackTable* table);
+ZQTRADEAPI_API int Login(const char* serverList, const char* account, const char* password);
+ZQTRADEAPI_API int Logout();
+ZQTRADEAPI_API void Close();
+ZQTRADEAPI_API int ReqModifyPassword(const char* oldPassword, const char* newPassword);
+ZQTRADEAPI_API int GetMaxInsertOrderVolume(const char* instrument, int unused);
+ZQTRADEAPI_API int ReqOrderInsert(const char* instrument, char direction, char offsetFlag, char hedgeFlag, int volume,
+                                  char orderKind, double price, int orderParam, int* orderRef);
+ZQTRADEAPI_API int ReqCancelOrderAction(int orderId);
+ZQTRADEAPI_API int ReqQryAvailableOpenVolume(const char* instrument, char direction);
+ZQTRADEAPI_API int ReqQrySubAccountFund();
+ZQTRADEAPI_API int ReqQryTradeRate();
+ZQTRADEAPI_API int ReqQryConfirmSettlementInfo();
+ZQTRADEAPI_API int ReqQrySettlementInfo(const char* tradingDay);
+ZQTRADEAPI_API int ReqConfirmSettlementInfo();
+ZQTRADEAPI_API int ClearPosition(int orderKind);
+ZQTRADEAPI_API int ClearAllPosition(int orderKind);
+ZQTRADEAPI_API int CancelAllOrder();
+ZQTRADEAPI_API int BankHandPosition(const char* instrument, char side, char hedgeFlag, int orderKind);
+ZQTRADEAPI_API int LockPosition(const char* instrument, char side, char hedgeFlag, int orderKind);
+ZQTRADEAPI_API int PushDepthMarketData(const ZQDepthMarketData* md);
+}

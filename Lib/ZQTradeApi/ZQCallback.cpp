@@ -1,0 +1,117 @@
+#include "ZQCallback.h"
+
+#include <cstring>
+
+#include "ZQErrorCatalogue.h"
+#include "ZQTradeApi.h"
+
+CZQCallback::~CZQCallback() {
+    {
+        std::lock_guard<std::mutex> lock(queueLock);
+        stopping = true;
+    }
+    queueWake.notify_all();
+    if (callbackThread && callbackThread->joinable()) callbackThread->join();
+}
+
+bool CZQCallback::OnCallbackThread() const {
+    return callbackThread && std::this_thread::get_id() == callbackThread->get_id();
+}
+
+void CZQCallback::Append(std::unique_ptr<ZQTradeEvent> event) {
+    {
+        std::lock_guard<std::mutex> lock(queueLock);
+        eventQueue.push_back(std::move(event));
+    }
+    queueWake.notify_one();
+}
+
+void CZQCallback::PostConnected() {
+    auto event = std::make_unique<ZQTradeEvent>();
+    event->msgId = kLinkUp;
+    {
+        // The worker and a host thread may both get here first: start exactly once.
+        std::lock_guard<std::mutex> lock(queueLock);
+        if (!callbackThread) {
+            threadRunning = true;
+            callbackThread.reset(new std::thread([this] { RunQueue(); }));
+        }
+        eventQueue.push_back(std::move(event));
+    }
+    queueWake.notify_one();
+}
+
+void CZQCallback::PostDisconnected() {
+    auto event = std::make_unique<ZQTradeEvent>();
+    event->msgId = kLinkLost;
+    Append(std::move(event));
+}
+
+void CZQCallback::PostPacket(const ZQTradeMsgHeader& header, const char* payload, int payloadLength) {
+    auto event = std::make_unique<ZQTradeEvent>();
+    event->msgId = header.msgId;
+    event->isLast = header.lastFlag == '1';
+    event->errorId = header.errorId;
+    event->requestId = header.requestId;
+    std::memcpy(event->errorParam, header.errorParam, sizeof event->errorParam);
+    if (payloadLength > 0 && payload) {
+        event->payload.reset(new char[static_cast<size_t>(payloadLength)]);
+        std::memcpy(event->payload.get(), payload, static_cast<size_t>(payloadLength));
+        event->payloadLength = payloadLength;
+    }
+    Append(std::move(event));
+}
+
+void CZQCallback::RunQueue() {
+    for (;;) {
+        std::unique_ptr<ZQTradeEvent> event;
+        {
+            std::unique_lock<std::mutex> lock(queueLock);
+            queueWake.wait(lock, [this] { return stopping || !eventQueue.empty(); });
+            if (stopping) return;
+            event = std::move(eventQueue.front());
+            eventQueue.pop_front();
+        }
+        if (event->msgId == kLinkUp) {
+            HandleLinkUp();
+        } else if (event->msgId == kLinkLost) {
+            Forward(&IZQTradeSpi::OnServerDisconnected, &ZQMsgCallBackTable::OnServerDisconnected);
+        } else {
+            DispatchPacket(*event);
+        }
+    }
+}
+
+void CZQCallback::HandleLinkUp() {
+    if (CZQTradeApi* api = owner.load()) {
+        std::lock_guard<std::recursive_mutex> lock(api->BookLock());
+        api->OnConnected();
+    }
+    Forward(&IZQTradeSpi::OnServerConnected, &ZQMsgCallBackTable::OnServerConnected);
+}
+
+void CZQCallback::DispatchPacket(ZQTradeEvent& event) {
+    ZQRspInfo rsp;
+    std::memset(&rsp, 0, sizeof rsp);
+    if (event.errorId != 0) {
+        rsp.errorId = event.errorId;
+        FormatErrorText(event.errorId, event.errorParam, rsp.errorMsg);
+    }
+    CZQTradeApi* api = owner.load();
+    if (!api) return;
+    ZQFrame frame{event.payload.get(), event.payloadLength, &rsp, event.requestId, event.isLast};
+    std::lock_guard<std::recursive_mutex> lock(api->BookLock());
+    api->Dispatch(event.msgId, frame);
+}
+
+void CZQCallback::NotifyProgress(bool done, double percent, const char* text) {
+    Forward(&IZQTradeSpi::OnProgress, &ZQMsgCallBackTable::OnProgress, done, percent, text);
+}
+
+void CZQCallback::NotifyPosition(const ZQPositionInfo* position) {
+    Forward(&IZQTradeSpi::OnPosition, &ZQMsgCallBackTable::OnPosition, position);
+}
+
+void CZQCallback::NotifyFund(const ZQFundInfo* fund) {
+    Forward(&IZQTradeSpi::OnFund, &ZQMsgCallBackTable::OnFund, fund);
+}

@@ -1,0 +1,301 @@
+// The trading link against the scripted server: login frames, progress lines,
+// host forwarding, heartbeat, reconnection, Close and malformed frames.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+
+#include "ZQPlatformTime.h"
+#include "ZQTestClock.h"
+#include "ZQSocketModel.h"
+#include "ZQTestGbk.h"
+#include "ZQTestTradeServer.h"
+#include "ZQTradeApi.h"
+#include "ZQTradeTestSupport.h"
+
+namespace {
+
+using namespace ZQTest;
+
+constexpr int kWait = 5000;
+
+class TradeLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Start());
+        api.reset(new CZQTradeApi);
+        api->SetTradeSpi(&spi);
+    }
+    void TearDown() override {
+        api.reset();
+        ZQPlatform::SetClock(nullptr);
+    }
+    void LoginAndWait(const char* account = "acct01", const char* password = "secret") {
+        ASSERT_EQ(api->Login(server.Address().c_str(), account, password), 0);
+        ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 1, kWait));
+        ASSERT_TRUE(log.Wait("OnServerConnected", 1, kWait));
+    }
+
+    CZQTestTradeServer server;
+    HostLog log;
+    RecordingSpi spi{log};
+    std::unique_ptr<CZQTradeApi> api;
+};
+
+TEST_F(TradeLinkTest, LoginFrameIsExact) {
+    LoginAndWait("acct01", "secret");
+    auto frames = server.Frames();
+    ASSERT_FALSE(frames.empty());
+    // No collection library beside this executable: the login request comes first.
+    const TradeFrame& f = frames[0];
+    EXPECT_EQ(f.raw.size(), 137u);
+    EXPECT_EQ(f.totalLength, 137);
+    EXPECT_EQ(f.msgId, MsgReqLogin);
+    EXPECT_EQ(f.requestId, 1);
+    EXPECT_EQ(f.lastFlag, '\0');
+    EXPECT_EQ(f.account, std::string("acct01") + std::string(10, '\0'));
+    EXPECT_EQ(f.errorId, 0);
+    EXPECT_EQ(f.errorParam, std::string(10, '\0'));
+    std::string expected = std::string("acct01") + std::string(10, '\0') + "secret" + std::string(35, '\0') +
+                           std::string(37, '\0');
+    EXPECT_EQ(Hex(f.payload), Hex(expected));
+}
+
+TEST_F(TradeLinkTest, AccountOfSixteenCharactersIsCarriedWithoutTerminator) {
+    LoginAndWait("ABCDEFGHIJKLMNOP", "pw");
+    const TradeFrame f = server.FramesWithId(MsgReqLogin).at(0);
+    EXPECT_EQ(f.account, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(f.payload.substr(0, 18), std::string("ABCDEFGHIJKLMNOP") + "pw");
+}
+
+TEST_F(TradeLinkTest, LoginArgumentsAreChecked) {
+    const std::string address = server.Address();
+    EXPECT_EQ(api->Login(nullptr, "a", "p"), 2);
+    EXPECT_EQ(api->Login(address.c_str(), nullptr, "p"), 2);
+    EXPECT_EQ(api->Login(address.c_str(), "a", nullptr), 2);
+    EXPECT_EQ(api->Login(address.c_str(), "ABCDEFGHIJKLMNOPQ", "p"), 112);  // 17 characters
+    ZQPlatform::SleepMs(300);
+    EXPECT_EQ(server.ConnectionCount(), 0);  // refused calls change nothing
+    EXPECT_TRUE(log.Events().empty());
+}
+
+TEST_F(TradeLinkTest, ProgressLinesAndTheirThreads) {
+    LoginAndWait("acct01", "secret");
+    auto lines = log.Named("OnProgress");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, Gbk("账号[acct01] 登录中..."));
+    EXPECT_EQ(lines[0].percent, 0.0);
+    EXPECT_FALSE(lines[0].flag);
+    EXPECT_EQ(lines[0].thread, std::this_thread::get_id());  // Login's own line
+    EXPECT_EQ(lines[1].text, Gbk("账号[acct01] 与服务器连接成功."));
+    EXPECT_DOUBLE_EQ(lines[1].percent, 2 * 100 / 24.0);
+    EXPECT_NE(lines[1].thread, std::this_thread::get_id());
+    // OnServerConnected comes after the login request went out.
+    auto all = log.Events();
+    EXPECT_EQ(all.back().name, "OnServerConnected");
+}
+
+TEST_F(TradeLinkTest, GatedRequestsAnswerNotReadyBeforeLookingAtArguments) {
+    EXPECT_EQ(api->Logout(), 114);
+    EXPECT_EQ(api->ReqModifyPassword(nullptr, nullptr), 114);
+    EXPECT_EQ(api->ReqOrderInsert(nullptr, '0', '0', '1', 1, '0', 1.0, 0, nullptr), 114);
+    EXPECT_EQ(api->ReqCancelOrderAction(0), 114);
+    EXPECT_EQ(api->ReqQryAvailableOpenVolume(nullptr, '0'), 114);
+    EXPECT_EQ(api->ReqQrySubAccountFund(), 114);
+    EXPECT_EQ(api->ReqQryTradeRate(), 114);
+    EXPECT_EQ(api->ReqQryConfirmSettlementInfo(), 114);
+    EXPECT_EQ(api->ReqQrySettlementInfo(nullptr), 114);
+    EXPECT_EQ(api->ReqConfirmSettlementInfo(), 114);
+    EXPECT_EQ(api->ClearPosition(0), 114);
+    EXPECT_EQ(api->ClearAllPosition(0), 114);
+    EXPECT_EQ(api->CancelAllOrder(), 114);
+    // Not gated themselves.
+    EXPECT_NE(api->BankHandPosition(nullptr, '0', '1', 0), 114);
+    EXPECT_NE(api->LockPosition(nullptr, '0', '1', 0), 114);
+    EXPECT_NE(api->GetMaxInsertOrderVolume(nullptr, 0), 114);
+}
+
+TEST_F(TradeLinkTest, SendRequestLimitsAndNoLink) {
+    std::string payload(4053, 'x');
+    EXPECT_EQ(api->SendRequest(MsgReqQryOrder, payload.data(), 4053, 1), 2);  // no socket model yet
+    LoginAndWait();
+    EXPECT_EQ(api->SendRequest(MsgReqQryOrder, payload.data(), 4053, 7), 0);
+    std::string over(4054, 'y');
+    EXPECT_EQ(api->SendRequest(MsgReqQryOrder, over.data(), 4054, 8), 112);
+    ASSERT_TRUE(server.WaitFrames(MsgReqQryOrder, 1, kWait));
+    auto sent = server.FramesWithId(MsgReqQryOrder);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].raw.size(), 4096u);
+    EXPECT_EQ(sent[0].requestId, 7);
+    EXPECT_EQ(sent[0].payload, payload);
+}
+
+TEST_F(TradeLinkTest, ObjectHearsEachEventBeforeTheTable) {
+    ZQMsgCallBackTable table = RecordingTable::Make();
+    RecordingTable::Log() = &log;
+    api->SetMsgCallBack(&table);
+    LoginAndWait();
+    ASSERT_TRUE(log.Wait("OnServerConnected", 1, kWait, "table"));
+    server.Push(TradeFrameBytes(MsgRspLogout, 3, '1'));
+    ASSERT_TRUE(log.Wait("OnRspLogout", 1, kWait, "table"));
+    std::vector<std::string> order;
+    for (auto& e : log.Events())
+        if (e.name != "OnProgress") order.push_back(e.channel + ":" + e.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"spi:OnServerConnected", "table:OnServerConnected", "spi:OnRspLogout",
+                                               "table:OnRspLogout"}));
+    // A null table stops that channel only.
+    api->SetMsgCallBack(nullptr);
+    server.Push(TradeFrameBytes(MsgRspLogout, 4, '1'));
+    ASSERT_TRUE(log.Wait("OnRspLogout", 2, kWait));
+    ZQPlatform::SleepMs(50);
+    EXPECT_EQ(log.Named("OnRspLogout", "table").size(), 1u);
+    RecordingTable::Log() = nullptr;
+}
+
+// The table's entries 9 to 14 come in their own order.
+static_assert(offsetof(ZQMsgCallBackTable, OnProgress) == 8 * sizeof(void*), "entry 8");
+static_assert(offsetof(ZQMsgCallBackTable, OnAccountInfo) == 9 * sizeof(void*), "entry 9");
+static_assert(offsetof(ZQMsgCallBackTable, OnOrder) == 10 * sizeof(void*), "entry 10");
+static_assert(offsetof(ZQMsgCallBackTable, OnNotice) == 14 * sizeof(void*), "entry 14");
+static_assert(offsetof(ZQMsgCallBackTable, OnAccountText) == 15 * sizeof(void*), "entry 15");
+static_assert(sizeof(ZQMsgCallBackTable) == 22 * sizeof(void*), "22 entries");
+
+TEST_F(TradeLinkTest, AnswersPassedToTheHostAsReceived) {
+    LoginAndWait();
+    server.Push(TradeFrameBytes(MsgRspQryConfirmSettlementInfo, 5, '1', "confirmed"));
+    server.Push(TradeFrameBytes(MsgRspConfirmSettlementInfo, 6, '0'));  // header only
+    server.Push(TradeFrameBytes(MsgRspQryAvailableOpenVolume, 7, '1', "v"));
+    ASSERT_TRUE(log.Wait("OnRspQryAvailableOpenVolume", 1, kWait));
+    auto q = log.Named("OnRspQryConfirmSettlementInfo");
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FALSE(q[0].null);
+    EXPECT_TRUE(q[0].flag);
+    auto c = log.Named("OnRspConfirmSettlementInfo");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_TRUE(c[0].null);
+    EXPECT_FALSE(c[0].flag);
+}
+
+TEST_F(TradeLinkTest, ErrorCodesReachTheHostWithCatalogueText) {
+    LoginAndWait();
+    server.Push(TradeFrameBytes(MsgRspLogout, 3, '1', "", 5));
+    server.Push(TradeFrameBytes(MsgRspLogout, 4, '1', "", 10028, "5"));
+    server.Push(TradeFrameBytes(MsgRspLogout, 5, '1', "", 0));
+    ASSERT_TRUE(log.Wait("OnRspLogout", 3, kWait));
+    auto r = log.Named("OnRspLogout");
+    EXPECT_EQ(r[0].errorId, 5);
+    EXPECT_EQ(r[0].text, Gbk("CTP:重复的登录"));
+    EXPECT_EQ(r[1].text, Gbk("可用资金不足，实际可开仓数量[5]"));
+    EXPECT_EQ(r[2].errorId, 0);
+    EXPECT_EQ(r[2].text, "");
+}
+
+TEST_F(TradeLinkTest, SplitAndCoalescedFramesAreDispatchedOneByOne) {
+    LoginAndWait();
+    std::string two = TradeFrameBytes(MsgRspLogout, 3, '0') + TradeFrameBytes(MsgRspLogout, 4, '1');
+    server.Push(two);
+    server.PushSplit(TradeFrameBytes(MsgRspLogout, 5, '1', "", 2), 1, 0);
+    ASSERT_TRUE(log.Wait("OnRspLogout", 3, kWait));
+    auto r = log.Named("OnRspLogout");
+    EXPECT_FALSE(r[0].flag);
+    EXPECT_TRUE(r[1].flag);
+    EXPECT_EQ(r[2].errorId, 2);
+}
+
+struct BadLengthCase {
+    const char* name;
+    std::int32_t totalLength;
+};
+
+class BadLengthTest : public TradeLinkTest, public ::testing::WithParamInterface<BadLengthCase> {};
+
+TEST_P(BadLengthTest, IsNeverDispatchedAndTheLinkIsRebuilt) {
+    LoginAndWait();
+    std::string frame = TradeFrameBytes(MsgRspLogout, 3, '1');
+    std::int32_t bad = GetParam().totalLength;
+    std::memcpy(&frame[0], &bad, 4);
+    server.Push(frame + std::string(64, 'z'));
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kWait));
+    ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 2, kWait));  // reconnected and logged in again
+    EXPECT_TRUE(log.Named("OnRspLogout").empty());
+    // The rebuilt link still delivers frames.
+    server.Push(TradeFrameBytes(MsgRspLogout, 9, '1'));
+    ASSERT_TRUE(log.Wait("OnRspLogout", 1, kWait));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadLengthTest,
+                         ::testing::Values(BadLengthCase{"Below43", 42}, BadLengthCase{"Zero", 0},
+                                           BadLengthCase{"Negative", -5}, BadLengthCase{"Above4139", 4140},
+                                           BadLengthCase{"Huge", 0x7fffffff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TradeLinkTest, ReconnectsAndLogsInAgainAfterTheServerCloses) {
+    LoginAndWait("acct01", "secret");
+    server.CloseLink();
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kWait));
+    ASSERT_TRUE(server.WaitConnections(2, kWait));
+    ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 2, kWait));
+    auto logins = server.FramesWithId(MsgReqLogin);
+    EXPECT_EQ(logins[0].requestId, 1);
+    EXPECT_EQ(logins[1].requestId, 2);
+    EXPECT_EQ(logins[1].conn, 1);
+    EXPECT_EQ(logins[1].payload, logins[0].payload);
+    ASSERT_TRUE(log.Wait("OnServerConnected", 2, kWait));
+}
+
+TEST_F(TradeLinkTest, SecondLoginOnALiveLinkReusesItWithTheNewCredentials) {
+    LoginAndWait("acct01", "secret");
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct02", "other"), 0);
+    ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 2, kWait));
+    ASSERT_TRUE(log.Wait("OnServerConnected", 2, kWait));
+    EXPECT_EQ(server.ConnectionCount(), 1);
+    auto second = server.FramesWithId(MsgReqLogin)[1];
+    EXPECT_EQ(second.payload.substr(0, 6), "acct02");
+    EXPECT_EQ(second.payload.substr(16, 6), std::string("other\0", 6));
+    EXPECT_EQ(second.requestId, 2);
+}
+
+TEST_F(TradeLinkTest, CloseDropsTheLinkAndLoginAfterwardsMakesANewOne) {
+    LoginAndWait();
+    auto t0 = std::chrono::steady_clock::now();
+    api->Close();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count(), 500);
+    ASSERT_TRUE(server.WaitClosed(0, kWait));
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kWait));
+    ZQPlatform::SleepMs(1200);  // longer than a reconnect pause: nothing reconnects
+    EXPECT_EQ(server.ConnectionCount(), 1);
+    EXPECT_EQ(log.Named("OnServerDisconnected").size(), 1u);
+    EXPECT_EQ(api->SendRequest(MsgReqQryOrder, nullptr, 0, 1), 2);
+    // A new Login connects afresh.
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    ASSERT_TRUE(server.WaitConnections(2, kWait));
+    ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 2, kWait));
+    EXPECT_EQ(server.FramesWithId(MsgReqLogin)[1].conn, 1);
+}
+
+std::string HeartbeatBytes() { return std::string("\x2b\0\0\0\x01\0\0\0", 8) + std::string(35, '\0'); }
+
+TEST_F(TradeLinkTest, HeartbeatEveryThirtySecondsWhateverTheTraffic) {
+    ManualClock clock;
+    ZQPlatform::SetClock(&clock);
+    LoginAndWait();
+    clock.seconds += 29;
+    server.Push(TradeFrameBytes(MsgRspLogout, 3, '1'));  // traffic does not move the timer
+    ASSERT_TRUE(log.Wait("OnRspLogout", 1, kWait));
+    ZQPlatform::SleepMs(60);
+    EXPECT_TRUE(server.FramesWithId(MsgHeartbeat).empty());
+    clock.seconds += 1;
+    ASSERT_TRUE(server.WaitFrames(MsgHeartbeat, 1, kWait));
+    clock.seconds += 30;
+    ASSERT_TRUE(server.WaitFrames(MsgHeartbeat, 2, kWait));
+    for (auto& f : server.FramesWithId(MsgHeartbeat)) EXPECT_EQ(Hex(f.raw), Hex(HeartbeatBytes()));
+    api.reset();  // before the clock goes
+}
+
+TEST_F(TradeLinkTest, HeartbeatInRealTime) {
+    LoginAndWait();
+    ASSERT_TRUE(server.WaitFrames(MsgHeartbeat, 1, 35000));
+    EXPECT_EQ(Hex(server.FramesWithId(MsgHeartbeat)[0].raw), Hex(HeartbeatBytes()));
+}
+
+}  // namespace
