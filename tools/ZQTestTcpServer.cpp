@@ -52,6 +52,8 @@ void CZQTestTcpServer::AcceptLoop() {
         if (ready <= 0) continue;
         SocketHandle s = Accept(listener);
         if (s == kInvalidSocket) continue;
+        // Split frames must leave byte by byte, not wait on delayed acknowledgements.
+        SetNoDelay(s);
         int index;
         {
             std::lock_guard<std::mutex> guard(lock);

@@ -63,6 +63,8 @@ int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs);
 // Listening side, for the loopback test peers.
 SocketHandle ListenLoopback(int& port);  // 127.0.0.1, port 0 picks one
 SocketHandle Accept(SocketHandle listener);
+// Small writes leave at once instead of waiting for the peer's acknowledgement.
+void SetNoDelay(SocketHandle s);
 // A listener that accepts nothing, with a full backlog: connects to it hang (on
 // Linux and under wine; a Windows stack refuses them once its backlog is full).
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers);

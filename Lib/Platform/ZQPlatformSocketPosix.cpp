@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -167,6 +168,11 @@ SocketHandle Accept(SocketHandle listener) {
         fd = ::accept4(Fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd < 0 ? kInvalidSocket : fd;
+}
+
+void SetNoDelay(SocketHandle s) {
+    int one = 1;
+    setsockopt(Fd(s), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers) {

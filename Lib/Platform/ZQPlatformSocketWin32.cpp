@@ -237,6 +237,11 @@ SocketHandle Accept(SocketHandle listener) {
     }
 }
 
+void SetNoDelay(SocketHandle s) {
+    BOOL one = TRUE;
+    setsockopt(Sock(s), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+}
+
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers) {
     port = 0;
     SocketHandle listener = BoundLoopback(port, 0);

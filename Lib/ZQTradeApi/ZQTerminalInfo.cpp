@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr char kCollectLibrary[] = "WinDataCollect.dll";
-// The platform's decorated name of int CTP_GetSystemInfo(char*, int&).
-#if defined(_WIN32)
-constexpr char kCollectFunction[] = "?CTP_GetSystemInfo@@YAHPADAAH@Z";
-#else
-constexpr char kCollectFunction[] = "_Z17CTP_GetSystemInfoPcRi";
-#endif
 using CollectFunction = int (*)(char*, int&);
 constexpr int kCollectBuffer = 280;
 
@@ -31,9 +24,9 @@ void CZQTradeApi::SendTerminalInfo() {
     if (!ZQPlatform::ExecutablePath(exe)) return;
     std::string folder = ZQPlatform::FolderOf(exe);
     if (folder.empty()) return;
-    void* module = ZQPlatform::LoadModule((folder + kCollectLibrary).c_str());
+    void* module = ZQPlatform::LoadModule((folder + ZQPlatform::kCollectionLibraryName).c_str());
     if (!module) return;
-    auto collect = reinterpret_cast<CollectFunction>(ZQPlatform::FindSymbol(module, kCollectFunction));
+    auto collect = reinterpret_cast<CollectFunction>(ZQPlatform::FindSymbol(module, ZQPlatform::kCollectionFunctionName));
     if (!collect) return;
 
     char buffer[kCollectBuffer] = {};
