@@ -3,7 +3,7 @@
 #include <atomic>
 
 #if defined(_WIN32)
-#define ZQ_COLLECTOR_API __declspec(dllexport)
+#define ZQ_COLLECTOR_API  // exported by the .def file, under the MSVC name
 #else
 #define ZQ_COLLECTOR_API __attribute__((visibility("default")))
 #endif
