@@ -44,6 +44,12 @@ struct ZQFrame {
     const T* Row() const {
         return payload && length >= static_cast<int>(sizeof(T)) ? reinterpret_cast<const T*>(payload) : nullptr;
     }
+    // The row of an answer frame that carries one and no error; null otherwise.
+    template <typename T>
+    const T* AcceptedRow() const {
+        return rsp && rsp->errorId == 0 ? Row<T>() : nullptr;
+    }
+    bool HasPayload() const { return payload && length > 0; }
 };
 
 class CZQCallback {

@@ -191,8 +191,8 @@ void CZQTradeApi::Dispatch(std::int32_t msgId, const ZQFrame& frame) {
             break;
         case MsgRspOrderInsert: OnOrderInsertAnswer(frame); break;
         case MsgRspCancelOrderAction: OnCancelOrderAnswer(frame); break;
-        case MsgRtnOrder: OnOrderReturn(frame); break;
-        case MsgRtnTrade: OnTradeReturn(frame); break;
+        case MsgRtnOrder: OnOrderPush(frame); break;
+        case MsgRtnTrade: OnTradePush(frame); break;
         case MsgRtnFundCredit: OnFundCreditPush(frame); break;
         case MsgRtnInstrumentStatus: OnInstrumentStatusPush(frame); break;
         default: break;  // outgoing ids, 16034 and unknown ids are dropped

@@ -18,6 +18,7 @@
 
 #include "IZQTradeApi.h"
 #include "ZQCallback.h"
+#include "ZQTradeBooks.h"
 #include "ZQTradeMsg.h"
 #include "ZQTradeWireRecords.h"
 
@@ -86,6 +87,10 @@ public:
     bool LoginFailed() const { return loginFailed; }
     std::int32_t InitStep() const { return initStep; }
     std::int32_t RequestCounter() const { return requestCounter.load(); }
+    // The local books and the last accepted login answer; hold BookLock() while
+    // using them or anything they return.
+    ZQTradeBooks& Books() { return books; }
+    const ZQLoginRecord& LoginRecord() const { return loginRecord; }
 
     // Link (callback thread unless noted).
     void OnConnected();
@@ -100,7 +105,41 @@ public:
     // Routes one received frame (callback thread, bookLock held).
     void Dispatch(std::int32_t msgId, const ZQFrame& frame);
 
+    // Book operations shared with order entry and the queries (bookLock held).
+    // The host record of an order row, which is kept under its orderId; always true.
+    bool StoreOrder(const ZQOrderRecord* row, ZQOrderInfo* out);
+    // The host record of a trade row (or of a trade return's first 163 bytes); always true.
+    bool ConvertTrade(const ZQTradeRow* row, ZQTradeInfo* out);
+    // Stores the market record behind its instrument and revalues the
+    // instrument's positions and the fund; notify reports them to the host.
+    void UpdateProfitOnMarketData(const ZQDepthMarketData* md, bool notify);
+
 private:
+    // The chain's queries, each sent by the handler of the step before.
+    void QueryExchanges();
+    void QueryInstruments();
+    void QueryAccountInfo();
+    void QueryCashMovements();
+    void QueryOrders();
+    void QueryTrades();
+    void QueryFund();
+    void QueryTradeRates();
+    void QueryPositions();
+    void QueryNotices();
+    void FinishChain();
+    void SendAccountQuery(std::int32_t msgId);
+    // A chain line, reported only while the chain runs with ready clear.
+    void ReportChainProgress(const char* format);
+    void StoreChainFund(const ZQFundRow& row);
+    void StorePositionRow(const ZQPositionRow& row);
+    void RecomputeChainFund();
+    // False when the movement's sequence repeats the last one applied.
+    bool ApplyCashMovement(const ZQCashMovementRecord& movement);
+    void UpdatePositionsOnOrder(const ZQOrderReturn& order);
+    double UpdatePositionOnTrade(const ZQTradeReturn& trade);
+    void UpdateFundOnTrade(const ZQTradeReturn& trade, double delta);
+    void ReleaseReversal(const std::string& key);
+
     // Handlers of the initialisation chain.
     void OnLoginAnswer(const ZQFrame& frame);
     void OnExchangeAnswer(const ZQFrame& frame);
@@ -118,8 +157,8 @@ private:
     void OnAccountTextPush(const ZQFrame& frame);
     void OnCashMovementPush(const ZQFrame& frame);
     void OnNoticePush(const ZQFrame& frame);
-    void OnOrderReturn(const ZQFrame& frame);
-    void OnTradeReturn(const ZQFrame& frame);
+    void OnOrderPush(const ZQFrame& frame);
+    void OnTradePush(const ZQFrame& frame);
     void OnFundCreditPush(const ZQFrame& frame);
     void OnInstrumentStatusPush(const ZQFrame& frame);
     // Answers to the host's requests.
@@ -127,6 +166,7 @@ private:
     void OnCancelOrderAnswer(const ZQFrame& frame);
     void OnModifyPasswordAnswer(const ZQFrame& frame);
     void OnSettlementPiece(const ZQFrame& frame);
+    void OnHostFundAnswer(const ZQFrame& frame);  // a fund answer outside the chain
 
     std::string AccountText() const;  // the stored account, at most 16 bytes
 
@@ -140,9 +180,10 @@ private:
     std::atomic<std::int32_t> requestCounter{0};
     std::atomic<bool> ready{false};
     std::int32_t initStep = InitCreated;
-    std::int32_t fundQueryRequestId = 0;
+    std::int32_t fundQueryRequestId = 0;  // 0: no chain fund query yet (ids start at 1)
     std::int32_t orderRefCounter = 0;
     bool loginFailed = false;
     ZQLoginRequest loginRequest;  // account, password and reserved bytes, sent as they stand
     ZQLoginRecord loginRecord;
+    ZQTradeBooks books;
 };

@@ -1,13 +1,99 @@
-// Pushes that keep the local books, and the valuation on market data.
-#include "ZQTradeApi.h"
+#include "ZQTradeBooks.h"
 
-void CZQTradeApi::OnAccountInfoPush(const ZQFrame&) {}
-void CZQTradeApi::OnAccountTextPush(const ZQFrame&) {}
-void CZQTradeApi::OnCashMovementPush(const ZQFrame&) {}
-void CZQTradeApi::OnNoticePush(const ZQFrame&) {}
-void CZQTradeApi::OnOrderReturn(const ZQFrame&) {}
-void CZQTradeApi::OnTradeReturn(const ZQFrame&) {}
-void CZQTradeApi::OnFundCreditPush(const ZQFrame&) {}
-void CZQTradeApi::OnInstrumentStatusPush(const ZQFrame&) {}
+#include <cmath>
+#include <cstring>
 
-void CZQTradeApi::PushDepthMarketData(const ZQDepthMarketData*) {}
+#include "ZQFixedText.h"
+
+using ZQTradeApi::ReadFixedText;
+
+ZQPriceGaps PriceGaps(char posDirection, double price, double positionPrice, double openPrice) {
+    if (posDirection == ZQPosDirectionLong) return {price - positionPrice, price - openPrice};
+    return {positionPrice - price, openPrice - price};
+}
+
+ZQPriceGaps PriceGapsIfPriced(char posDirection, double price, double positionPrice, double openPrice) {
+    if (std::fabs(price) < 1e-7) return {0.0, 0.0};
+    return PriceGaps(posDirection, price, positionPrice, openPrice);
+}
+
+ZQTradeBooks::ZQTradeBooks() {
+    std::memset(&accountInfo, 0, sizeof accountInfo);
+    std::memset(&fund, 0, sizeof fund);
+}
+
+std::string ZQTradeBooks::PositionKey(const std::string& instrument, char posDirection, char hedgeFlag) {
+    std::string key = instrument;
+    key += '|';
+    key += posDirection;
+    key += '|';
+    key += hedgeFlag;
+    key += '|';
+    return key;
+}
+
+std::string ZQTradeBooks::RateKey(const std::string& fundCurrency, const std::string& instrumentCurrency) {
+    return fundCurrency + "|" + instrumentCurrency;
+}
+
+const ZQInstrumentEntry* ZQTradeBooks::FindInstrument(const std::string& code) const {
+    auto it = instruments.find(code);
+    return it == instruments.end() ? nullptr : &it->second;
+}
+
+ZQInstrumentEntry* ZQTradeBooks::FindInstrument(const std::string& code) {
+    auto it = instruments.find(code);
+    return it == instruments.end() ? nullptr : &it->second;
+}
+
+const ZQExchangeRecord* ZQTradeBooks::ExchangeOf(const ZQInstrumentRecord& instrument) const {
+    auto it = exchanges.find(ReadFixedText(instrument.exchangeId));
+    return it == exchanges.end() ? nullptr : &it->second;
+}
+
+double ZQTradeBooks::RateOf(const ZQInstrumentRecord& instrument) const {
+    auto it = tradeRates.find(RateKey(ReadFixedText(fund.currency), ReadFixedText(instrument.currency)));
+    return it == tradeRates.end() ? 1.0 : it->second.rate;
+}
+
+const ZQOrderRecord* ZQTradeBooks::FindOrder(std::int32_t orderId) const {
+    auto it = orders.find(orderId);
+    return it == orders.end() ? nullptr : &it->second;
+}
+
+ZQPositionInfo* ZQTradeBooks::FindPosition(const std::string& key) {
+    auto it = positions.find(key);
+    return it == positions.end() ? nullptr : &it->second;
+}
+
+const std::vector<ZQPositionInfo*>* ZQTradeBooks::PositionsOf(const std::string& instrument) const {
+    auto it = positionsByInstrument.find(instrument);
+    return it == positionsByInstrument.end() ? nullptr : &it->second;
+}
+
+std::string ZQTradeBooks::PositionKey(const ZQPositionInfo& position) {
+    return PositionKey(ReadFixedText(position.instrument), position.posDirection, position.hedgeFlag);
+}
+
+bool ZQTradeBooks::StorePosition(const ZQPositionInfo& position, ZQPositionInfo** stored, ZQPositionInfo* replaced) {
+    auto placed = positions.emplace(PositionKey(position), position);
+    ZQPositionInfo& entry = placed.first->second;
+    if (stored) *stored = &entry;
+    if (!placed.second) {
+        // Already listed under its instrument: listing it again would value it twice.
+        if (replaced) *replaced = entry;
+        entry = position;
+        return true;
+    }
+    positionsByInstrument[ReadFixedText(position.instrument)].push_back(&entry);
+    return false;
+}
+
+void ZQTradeBooks::ClearPositions() {
+    positionsByInstrument.clear();
+    positions.clear();
+}
+
+void ZQTradeBooks::UpdateRiskRatio() {
+    fund.riskRatio = std::fabs(fund.equity) < 1e-7 ? 0.0 : (marginExtra + fund.margin) * 100 / fund.equity;
+}

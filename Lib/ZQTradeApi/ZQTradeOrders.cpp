@@ -32,5 +32,16 @@ int CZQTradeApi::BankHandPosition(const char*, char, char, int) { return kResult
 
 int CZQTradeApi::LockPosition(const char*, char, char, int) { return kResultRefused; }
 
+// A reversal whose cancelled close orders have all come back runs again. It
+// leaves the book first, so that the rerun may park a new one under its key.
+void CZQTradeApi::ReleaseReversal(const std::string& key) {
+    auto parked = books.pendingReversals.find(key);
+    if (parked == books.pendingReversals.end()) return;
+    const ZQPendingReversal reversal = parked->second;
+    books.pendingReversals.erase(parked);
+    BankHandPosition(reversal.instrument.c_str(), reversal.side, reversal.hedgeFlag,
+                     static_cast<unsigned char>(reversal.orderKind));
+}
+
 void CZQTradeApi::OnOrderInsertAnswer(const ZQFrame&) {}
 void CZQTradeApi::OnCancelOrderAnswer(const ZQFrame&) {}

@@ -38,3 +38,4 @@ int CZQTradeApi::ReqConfirmSettlementInfo() {
 
 void CZQTradeApi::OnModifyPasswordAnswer(const ZQFrame&) {}
 void CZQTradeApi::OnSettlementPiece(const ZQFrame&) {}
+void CZQTradeApi::OnHostFundAnswer(const ZQFrame&) {}

@@ -9,35 +9,17 @@
 #include <string>
 
 #include "ZQFixedText.h"
+#include "ZQTradeBytes.h"
 #include "ZQTestGbk.h"
 #include "ZQTestPayload.h"
 #include "ZQTradeRecordConvert.h"
 
 using namespace ZQTradeApi;
+using ZQTest::BytesOf;
 using ZQTest::PayloadWriter;
+using ZQTest::SameBytes;
 
 namespace {
-
-template <class T>
-std::string BytesOf(const T& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-// Names the first differing offsets rather than dumping hundreds of bytes.
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "size " << actual.size() << ", expected " << expected.size();
-    std::string diffs;
-    int shown = 0;
-    for (size_t i = 0; i < actual.size() && shown < 8; ++i) {
-        if (actual[i] == expected[i]) continue;
-        diffs += " @" + std::to_string(i) + ": " + ZQTest::Hex(actual.substr(i, 1)) + " not " +
-                 ZQTest::Hex(expected.substr(i, 1));
-        ++shown;
-    }
-    if (shown == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "bytes differ" << diffs;
-}
 
 template <class T>
 T Zeroed() {

@@ -140,6 +140,8 @@ public:
     void OnPosition(const ZQPositionInfo* position) override { Add(Record("OnPosition", position)); }
     void OnFund(const ZQFundInfo* fund) override { Add(Record("OnFund", fund)); }
     void OnNotice(const ZQNoticeInfo* notice) override { Add(Record("OnNotice", notice)); }
+    void OnAccountText(const ZQAccountTextPush* payload) override { Add(Record("OnAccountText", payload)); }
+    void OnInstrumentStatus(const ZQInstrumentStatusRecord* rec) override { Add(Record("OnInstrumentStatus", rec)); }
 
 private:
     static HostEvent Named(const char* name) {
