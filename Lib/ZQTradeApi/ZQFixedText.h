@@ -58,6 +58,15 @@ void CopyCarried(char (&to)[N], const char (&from)[N]) {
     std::memcpy(to, from, N);
 }
 
+// A record with every byte zero, the start of every record the library builds.
+template <class Record>
+Record Zeroed() {
+    static_assert(std::is_trivially_copyable<Record>::value, "records are plain bytes");
+    Record r;
+    std::memset(&r, 0, sizeof r);
+    return r;
+}
+
 // A received payload as a record. Servers may send fewer bytes than the record
 // holds: the missing tail reads as zero bytes, and extra bytes are ignored, so
 // no field is ever read past the payload.

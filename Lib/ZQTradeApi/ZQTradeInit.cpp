@@ -17,13 +17,6 @@ using namespace ZQTradeApi;
 
 namespace {
 
-template <class Record>
-Record Zeroed() {
-    Record r;
-    std::memset(&r, 0, sizeof r);
-    return r;
-}
-
 // Exchange and instrument rows with a blank or empty code are placeholders.
 bool HasCode(const char* code) { return code[0] != '\0' && code[0] != ' '; }
 
@@ -92,7 +85,7 @@ void CZQTradeApi::OnInstrumentAnswer(const ZQFrame& frame) {
         if (HasCode(row->instrumentId)) {
             ZQInstrumentEntry entry;
             entry.record = InstrumentRecordFromRow(*row);
-            std::memset(&entry.market, 0, sizeof entry.market);
+            entry.market = Zeroed<ZQDepthMarketData>();
             books.instruments[ReadFixedText(row->instrumentId)] = entry;
         }
     }

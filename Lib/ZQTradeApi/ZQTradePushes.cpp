@@ -123,8 +123,7 @@ double CZQTradeApi::UpdatePositionOnTrade(const ZQTradeReturn& r) {
 
     if (!p) {
         if (!opens) return 0.0;  // nothing to close
-        ZQPositionInfo n;
-        std::memset(&n, 0, sizeof n);
+        ZQPositionInfo n = Zeroed<ZQPositionInfo>();
         CopyFixedText(n.account, r.trade.account);
         CopyFixedText(n.accountText, loginRecord.accountText);
         CopyFixedText(n.exchangeName, exchange->name);

@@ -11,13 +11,6 @@ namespace ZQTradeApi {
 
 namespace {
 
-template <class Record>
-Record Zeroed() {
-    Record r;
-    std::memset(&r, 0, sizeof r);
-    return r;
-}
-
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace

@@ -37,7 +37,7 @@ void CZQTradeApi::UpdateProfitOnMarketData(const ZQDepthMarketData* md, bool not
     auto found = books.instruments.find(code);
     if (found == books.instruments.end()) {
         ZQInstrumentEntry entry;
-        std::memset(&entry.record, 0, sizeof entry.record);
+        entry.record = ZQTradeApi::Zeroed<ZQInstrumentRecord>();
         entry.market = *md;
         books.instruments.emplace(code, entry);
         return;

@@ -23,6 +23,8 @@ class TradeLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start());
+        // These tests are about the link: without a login answer no chain runs.
+        server.On(MsgReqLogin, [](const TradeFrame&) { return std::vector<std::string>{}; });
         api.reset(new CZQTradeApi);
         api->SetTradeSpi(&spi);
     }

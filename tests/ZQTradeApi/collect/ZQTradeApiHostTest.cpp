@@ -9,6 +9,7 @@
 #include "ZQPlatformModule.h"
 #include "ZQTestGbk.h"
 #include "ZQTestPayload.h"
+#include "ZQTestTradeData.h"
 #include "ZQTestTradeServer.h"
 #include "ZQTradeTestSupport.h"
 
@@ -36,6 +37,8 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start());
+        // Without a login answer no chain runs; the chain's own test brings one.
+        server.On(kReqLogin, [](const TradeFrame&) { return std::vector<std::string>{}; });
         log.Clear();
         table = RecordingTable::Make();
         RecordingTable::Log() = &log;
@@ -117,6 +120,25 @@ TEST_F(HostTest, TableHearsTheLinkAndTheProgress) {
     Close();
     ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kWait, "table"));
     ASSERT_TRUE(server.WaitClosed(0, kWait));
+}
+
+// Last in this file: it leaves the process's one trading object ready.
+TEST_F(HostTest, TheChainRunsToReadyAndMarketDataRevaluesThroughTheExports) {
+    server.Forget(kReqLogin);
+    InstallTradeData(server);
+    ASSERT_EQ(Login(server.Address().c_str(), "acct01", "pw"), 0);
+    // Login's line, the link-up line and the chain's seven.
+    ASSERT_TRUE(WaitUntil([&] { return log.Named("OnProgress", "table").size() >= 9; }, kWait));
+    EXPECT_EQ(log.Named("OnPosition", "table").size(), 4u);
+    EXPECT_EQ(log.Named("OnFund", "table").size(), 1u);
+    EXPECT_EQ(Logout(), 0);  // the gate is open
+    const std::string bytes = DepthMarketDataBytes("rb2705", 3530);
+    ZQDepthMarketData md;
+    std::memcpy(&md, bytes.data(), sizeof md);
+    EXPECT_EQ(PushDepthMarketData(&md), 0);
+    // Reported on this thread before the export returns: both rb2705 positions, then the fund.
+    EXPECT_EQ(log.Named("OnPosition", "table").size(), 6u);
+    EXPECT_EQ(log.Named("OnFund", "table").size(), 2u);
 }
 
 }  // namespace
