@@ -89,7 +89,7 @@ public:
     std::int32_t RequestCounter() const { return requestCounter.load(); }
     // The local books and the last accepted login answer; hold BookLock() while
     // using them or anything they return.
-    ZQTradeBooks& Books() { return books; }
+    CZQTradeBooks& Books() { return books; }
     const ZQLoginRecord& LoginRecord() const { return loginRecord; }
 
     // Link (callback thread unless noted).
@@ -185,5 +185,5 @@ private:
     bool loginFailed = false;
     ZQLoginRequest loginRequest;  // account, password and reserved bytes, sent as they stand
     ZQLoginRecord loginRecord;
-    ZQTradeBooks books;
+    CZQTradeBooks books;
 };

@@ -17,12 +17,12 @@ ZQPriceGaps PriceGapsIfPriced(char posDirection, double price, double positionPr
     return PriceGaps(posDirection, price, positionPrice, openPrice);
 }
 
-ZQTradeBooks::ZQTradeBooks() {
+CZQTradeBooks::CZQTradeBooks() {
     std::memset(&accountInfo, 0, sizeof accountInfo);
     std::memset(&fund, 0, sizeof fund);
 }
 
-std::string ZQTradeBooks::PositionKey(const std::string& instrument, char posDirection, char hedgeFlag) {
+std::string CZQTradeBooks::PositionKey(const std::string& instrument, char posDirection, char hedgeFlag) {
     std::string key = instrument;
     key += '|';
     key += posDirection;
@@ -32,50 +32,50 @@ std::string ZQTradeBooks::PositionKey(const std::string& instrument, char posDir
     return key;
 }
 
-std::string ZQTradeBooks::RateKey(const std::string& fundCurrency, const std::string& instrumentCurrency) {
+std::string CZQTradeBooks::RateKey(const std::string& fundCurrency, const std::string& instrumentCurrency) {
     return fundCurrency + "|" + instrumentCurrency;
 }
 
-const ZQInstrumentEntry* ZQTradeBooks::FindInstrument(const std::string& code) const {
+const ZQInstrumentEntry* CZQTradeBooks::FindInstrument(const std::string& code) const {
     auto it = instruments.find(code);
     return it == instruments.end() ? nullptr : &it->second;
 }
 
-ZQInstrumentEntry* ZQTradeBooks::FindInstrument(const std::string& code) {
+ZQInstrumentEntry* CZQTradeBooks::FindInstrument(const std::string& code) {
     auto it = instruments.find(code);
     return it == instruments.end() ? nullptr : &it->second;
 }
 
-const ZQExchangeRecord* ZQTradeBooks::ExchangeOf(const ZQInstrumentRecord& instrument) const {
+const ZQExchangeRecord* CZQTradeBooks::ExchangeOf(const ZQInstrumentRecord& instrument) const {
     auto it = exchanges.find(ReadFixedText(instrument.exchangeId));
     return it == exchanges.end() ? nullptr : &it->second;
 }
 
-double ZQTradeBooks::RateOf(const ZQInstrumentRecord& instrument) const {
+double CZQTradeBooks::RateOf(const ZQInstrumentRecord& instrument) const {
     auto it = tradeRates.find(RateKey(ReadFixedText(fund.currency), ReadFixedText(instrument.currency)));
     return it == tradeRates.end() ? 1.0 : it->second.rate;
 }
 
-const ZQOrderRecord* ZQTradeBooks::FindOrder(std::int32_t orderId) const {
+const ZQOrderRecord* CZQTradeBooks::FindOrder(std::int32_t orderId) const {
     auto it = orders.find(orderId);
     return it == orders.end() ? nullptr : &it->second;
 }
 
-ZQPositionInfo* ZQTradeBooks::FindPosition(const std::string& key) {
+ZQPositionInfo* CZQTradeBooks::FindPosition(const std::string& key) {
     auto it = positions.find(key);
     return it == positions.end() ? nullptr : &it->second;
 }
 
-const std::vector<ZQPositionInfo*>* ZQTradeBooks::PositionsOf(const std::string& instrument) const {
+const std::vector<ZQPositionInfo*>* CZQTradeBooks::PositionsOf(const std::string& instrument) const {
     auto it = positionsByInstrument.find(instrument);
     return it == positionsByInstrument.end() ? nullptr : &it->second;
 }
 
-std::string ZQTradeBooks::PositionKey(const ZQPositionInfo& position) {
+std::string CZQTradeBooks::PositionKey(const ZQPositionInfo& position) {
     return PositionKey(ReadFixedText(position.instrument), position.posDirection, position.hedgeFlag);
 }
 
-bool ZQTradeBooks::StorePosition(const ZQPositionInfo& position, ZQPositionInfo** stored, ZQPositionInfo* replaced) {
+bool CZQTradeBooks::StorePosition(const ZQPositionInfo& position, ZQPositionInfo** stored, ZQPositionInfo* replaced) {
     auto placed = positions.emplace(PositionKey(position), position);
     ZQPositionInfo& entry = placed.first->second;
     if (stored) *stored = &entry;
@@ -89,11 +89,11 @@ bool ZQTradeBooks::StorePosition(const ZQPositionInfo& position, ZQPositionInfo*
     return false;
 }
 
-void ZQTradeBooks::ClearPositions() {
+void CZQTradeBooks::ClearPositions() {
     positionsByInstrument.clear();
     positions.clear();
 }
 
-void ZQTradeBooks::UpdateRiskRatio() {
+void CZQTradeBooks::UpdateRiskRatio() {
     fund.riskRatio = std::fabs(fund.equity) < 1e-7 ? 0.0 : (marginExtra + fund.margin) * 100 / fund.equity;
 }

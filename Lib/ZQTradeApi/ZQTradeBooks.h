@@ -52,9 +52,9 @@ struct ZQPendingReversal {
     std::set<std::int32_t> orderIds;  // cancelled, not yet returned
 };
 
-class ZQTradeBooks {
+class CZQTradeBooks {
 public:
-    ZQTradeBooks();
+    CZQTradeBooks();
 
     // instrument code "|" posDirection "|" hedgeFlag "|"
     static std::string PositionKey(const std::string& instrument, char posDirection, char hedgeFlag);

@@ -228,7 +228,7 @@ void CZQTradeApi::QueryTradeRates() {
 void CZQTradeApi::OnTradeRateAnswer(const ZQFrame& frame) {
     initStep = InitTradeRatesReceived;
     if (const ZQTradeRateRecord* row = frame.AcceptedRow<ZQTradeRateRecord>()) {
-        books.tradeRates[ZQTradeBooks::RateKey(ReadFixedText(row->fundCurrency),
+        books.tradeRates[CZQTradeBooks::RateKey(ReadFixedText(row->fundCurrency),
                                                ReadFixedText(row->instrumentCurrency))] = *row;
     }
     if (frame.isLast) QueryPositions();

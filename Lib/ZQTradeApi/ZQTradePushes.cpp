@@ -80,7 +80,7 @@ void CZQTradeApi::OnOrderPush(const ZQFrame& frame) {
 void CZQTradeApi::UpdatePositionsOnOrder(const ZQOrderReturn& r) {
     // A buy closes the short position, a sell the long one.
     const char posDirection = r.order.direction == ZQDirectionBuy ? ZQPosDirectionShort : ZQPosDirectionLong;
-    const std::string key = ZQTradeBooks::PositionKey(ReadFixedText(r.order.instrument), posDirection,
+    const std::string key = CZQTradeBooks::PositionKey(ReadFixedText(r.order.instrument), posDirection,
                                                       r.order.hedgeFlag);
     if (ZQPositionInfo* p = books.FindPosition(key)) {
         p->closableToday = r.closableToday;
@@ -119,7 +119,7 @@ double CZQTradeApi::UpdatePositionOnTrade(const ZQTradeReturn& r) {
     const bool opens = r.trade.offsetFlag == ZQOffsetOpen;
     const bool buys = r.trade.direction == ZQDirectionBuy;
     const char posDirection = (opens == buys) ? ZQPosDirectionLong : ZQPosDirectionShort;
-    ZQPositionInfo* p = books.FindPosition(ZQTradeBooks::PositionKey(code, posDirection, r.trade.hedgeFlag));
+    ZQPositionInfo* p = books.FindPosition(CZQTradeBooks::PositionKey(code, posDirection, r.trade.hedgeFlag));
 
     if (!p) {
         if (!opens) return 0.0;  // nothing to close

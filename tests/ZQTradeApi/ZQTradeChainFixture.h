@@ -130,13 +130,13 @@ protected:
         return f(api->Books());
     }
     std::string FundBytes() {
-        return Locked([](ZQTradeBooks& b) { return BytesOf(b.fund); });
+        return Locked([](CZQTradeBooks& b) { return BytesOf(b.fund); });
     }
     ZQFundInfo Fund() {
-        return Locked([](ZQTradeBooks& b) { return b.fund; });
+        return Locked([](CZQTradeBooks& b) { return b.fund; });
     }
     std::vector<std::pair<std::string, std::string>> PositionBook() {
-        return Locked([](ZQTradeBooks& b) {
+        return Locked([](CZQTradeBooks& b) {
             std::vector<std::pair<std::string, std::string>> out;
             for (auto& e : b.Positions()) out.emplace_back(e.first, BytesOf(e.second));
             return out;
@@ -144,10 +144,11 @@ protected:
     }
     // The fund's position profit against the sum over the positions book.
     std::pair<double, double> ProfitAndSum() {
-        return Locked([](ZQTradeBooks& b) {
+        return Locked([](CZQTradeBooks& b) {
             double sum = 0;
             for (auto& e : b.Positions()) sum += e.second.positionProfit;
-            return std::make_pair(b.fund.positionProfit, sum);
+            const double profit = b.fund.positionProfit;  // packed: by value
+            return std::make_pair(profit, sum);
         });
     }
     void PushMarketData(const std::string& bytes) {

@@ -120,7 +120,7 @@ TEST_F(TradeChainTest, ReadyOnlyOnceThePositionsAndTheFundAreReported) {
 
 TEST_F(TradeChainTest, LeavesTheBooksTheDataSetDescribes) {
     LoginReady();
-    Locked([&](ZQTradeBooks& b) {
+    Locked([&](CZQTradeBooks& b) {
         std::vector<std::string> keys;
         for (auto& e : b.exchanges) keys.push_back(e.first);
         EXPECT_EQ(keys, (std::vector<std::string>{"CFFEX", "CME", "SHFE"}));
@@ -199,7 +199,7 @@ TEST_F(TradeChainTest, RefusedLoginStartsNoChainUntilTheNextLogin) {
     EXPECT_FALSE(refused.text.empty());
     ZQPlatform::SleepMs(200);
     EXPECT_TRUE(server.FramesWithId(MsgReqQryExchange).empty());
-    EXPECT_TRUE(Locked([&](ZQTradeBooks&) { return api->LoginFailed(); }));
+    EXPECT_TRUE(Locked([&](CZQTradeBooks&) { return api->LoginFailed(); }));
     EXPECT_TRUE(log.Named("OnServerDisconnected").empty());  // the link stays
     EXPECT_EQ(api->Logout(), 114);
 
@@ -223,7 +223,7 @@ TEST_F(TradeChainTest, AnotherTradingDayIsRefusedAfterAnAcceptedLogin) {
     ZQPlatform::SleepMs(200);
     EXPECT_EQ(server.FramesWithId(MsgReqQryExchange).size(), 1u);
     EXPECT_EQ(api->Logout(), 114);
-    Locked([&](ZQTradeBooks& b) {
+    Locked([&](CZQTradeBooks& b) {
         EXPECT_EQ(std::string(api->LoginRecord().tradingDay), "20261228");
         EXPECT_EQ(b.Positions().size(), 4u);  // the books of the accepted login stay
         return 0;
@@ -254,7 +254,7 @@ struct RefusedCase {
     std::int32_t query;
     size_t positions;
     double positionProfit;
-    size_t (*refusedBook)(ZQTradeBooks&);
+    size_t (*refusedBook)(CZQTradeBooks&);
 };
 
 class RefusedQueryTest : public TradeChainTest,
@@ -292,7 +292,7 @@ TEST_P(RefusedQueryTest, LeavesItsBookEmptyAndTheChainCompletes) {
     auto profit = ProfitAndSum();
     EXPECT_EQ(profit.first, Case().positionProfit);
     EXPECT_EQ(profit.first, profit.second);
-    Locked([&](ZQTradeBooks& b) {
+    Locked([&](CZQTradeBooks& b) {
         EXPECT_EQ(Case().refusedBook(b), 0u);
         // Recomputed after every position frame, error frames included.
         const ZQFundInfo& f = b.fund;
@@ -307,14 +307,14 @@ TEST_P(RefusedQueryTest, LeavesItsBookEmptyAndTheChainCompletes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedQueryTest,
     ::testing::Combine(::testing::Values(
-        RefusedCase{"Exchanges", MsgReqQryExchange, 0, 0, [](ZQTradeBooks& b) { return b.exchanges.size(); }},
-        RefusedCase{"Instruments", MsgReqQryInstrument, 0, 0, [](ZQTradeBooks& b) { return b.instruments.size(); }},
-        RefusedCase{"Rates", MsgReqQryTradeRate, 4, 9300, [](ZQTradeBooks& b) { return b.tradeRates.size(); }},
+        RefusedCase{"Exchanges", MsgReqQryExchange, 0, 0, [](CZQTradeBooks& b) { return b.exchanges.size(); }},
+        RefusedCase{"Instruments", MsgReqQryInstrument, 0, 0, [](CZQTradeBooks& b) { return b.instruments.size(); }},
+        RefusedCase{"Rates", MsgReqQryTradeRate, 4, 9300, [](CZQTradeBooks& b) { return b.tradeRates.size(); }},
         RefusedCase{"Positions", MsgReqQryPositionSummary, 0, 0,
-                    [](ZQTradeBooks& b) { return b.Positions().size(); }},
+                    [](CZQTradeBooks& b) { return b.Positions().size(); }},
         // No fund currency: no rate key matches either.
         RefusedCase{"Fund", MsgReqQrySubAccountFund, 4, 9300,
-                    [](ZQTradeBooks& b) { return static_cast<size_t>(b.fund.margin + b.marginExtra); }}),
+                    [](CZQTradeBooks& b) { return static_cast<size_t>(b.fund.margin + b.marginExtra); }}),
                        ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "ShortRows" : "ErrorFrames");
@@ -329,7 +329,7 @@ TEST_F(TradeChainTest, ALoginAnswerShortOfItsRecordIsARefusal) {
     ASSERT_TRUE(log.Wait("OnRspLogin", 1, kChainWait));
     EXPECT_TRUE(log.Named("OnRspLogin")[0].null);
     EXPECT_EQ(log.Named("OnRspLogin")[0].errorId, 0);
-    EXPECT_TRUE(Locked([&](ZQTradeBooks&) { return api->LoginFailed(); }));
+    EXPECT_TRUE(Locked([&](CZQTradeBooks&) { return api->LoginFailed(); }));
 }
 
 TEST_F(TradeChainTest, AReconnectionRunsTheChainAgainOnSoundBooks) {
@@ -347,7 +347,7 @@ TEST_F(TradeChainTest, AReconnectionRunsTheChainAgainOnSoundBooks) {
     ASSERT_EQ(book.size(), expected.size());
     for (size_t i = 0; i < book.size(); ++i) EXPECT_TRUE(SameBytes(book[i].second, expected[i].second));
     EXPECT_TRUE(SameBytes(FundBytes(), FundFigures{}.Bytes()));
-    EXPECT_EQ(Locked([](ZQTradeBooks& b) { return b.orders.size(); }), 2u);
+    EXPECT_EQ(Locked([](CZQTradeBooks& b) { return b.orders.size(); }), 2u);
     EXPECT_EQ(log.Named("OnPosition").size(), 8u);
 }
 
@@ -357,7 +357,7 @@ TEST_F(TradeChainTest, MarketDataBetweenFundAndPositionsAfterAReconnectionLeaves
     HoldAfterFirstConnection(MsgReqQryTradeRate, StandardTradeData().rates);
     DropLink();
     ASSERT_TRUE(server.WaitFrames(MsgReqQryTradeRate, 2, kChainWait));
-    ASSERT_TRUE(WaitUntil([&] { return Locked([&](ZQTradeBooks&) { return api->InitStep(); }) == InitQueryTradeRates; },
+    ASSERT_TRUE(WaitUntil([&] { return Locked([&](CZQTradeBooks&) { return api->InitStep(); }) == InitQueryTradeRates; },
                           kChainWait));
     EXPECT_EQ(api->Logout(), 114);
     // The previous session's rb2705 positions are still listed and get valued
@@ -365,7 +365,7 @@ TEST_F(TradeChainTest, MarketDataBetweenFundAndPositionsAfterAReconnectionLeaves
     const size_t mark = log.Events().size();
     PushMarketData(MarketData("rb2705", 3540));
     EXPECT_TRUE(NamesSince(mark).empty());  // not ready: nothing reported
-    EXPECT_EQ(Locked([](ZQTradeBooks& b) { return b.FindPosition("rb2705|2|1|")->positionProfit; }), 2000);
+    EXPECT_EQ(Locked([](CZQTradeBooks& b) { return b.FindPosition("rb2705|2|1|")->positionProfit; }), 2000);
     Release(MsgReqQryTradeRate, StandardTradeData().rates);
     ASSERT_TRUE(WaitDoneLines(2));
     auto profit = ProfitAndSum();

@@ -29,7 +29,7 @@ protected:
         return names;
     }
     std::string Position(const std::string& key) {
-        return Locked([&](ZQTradeBooks& b) {
+        return Locked([&](CZQTradeBooks& b) {
             ZQPositionInfo* p = b.FindPosition(key);
             return p ? BytesOf(*p) : std::string();
         });
@@ -71,7 +71,7 @@ TEST_P(OrderReturnTest, MovesTheFrozenAmountsAndTheClosedPosition) {
     fund.frozenCommission = 30;
     fund.available = fund.withdrawable = 95730 - (2000 - 1500) - (30 - 20);
     EXPECT_TRUE(SameBytes(FundBytes(), fund.Bytes()));
-    EXPECT_TRUE(Locked([&](ZQTradeBooks& b) {
+    EXPECT_TRUE(Locked([&](CZQTradeBooks& b) {
         return b.FindOrder(103) && SameBytes(BytesOf(*b.FindOrder(103)), OrderRow(order));
     }));
     for (auto& entry : before) {
@@ -200,7 +200,7 @@ TEST_P(TradeReturnTest, UpdatesThePositionAndTheFund) {
     // A new position is valued by later market data.
     if (std::string(c.key) == "IF2703|3|1|") {
         PushMarketData(MarketData("IF2703", 3900));
-        EXPECT_EQ(Locked([](ZQTradeBooks& b) { return b.FindPosition("IF2703|3|1|")->positionProfit; }), 1500);
+        EXPECT_EQ(Locked([](CZQTradeBooks& b) { return b.FindPosition("IF2703|3|1|")->positionProfit; }), 1500);
         profit = ProfitAndSum();
         EXPECT_EQ(profit.first, profit.second);
     }
@@ -256,7 +256,7 @@ TEST_F(TradePushTest, AccountTextReplacesTheTextInEveryRecord) {
     fund.accountText = text;
     EXPECT_TRUE(SameBytes(FundBytes(), fund.Bytes()));
     for (auto& entry : PositionBook()) EXPECT_EQ(PayloadReader(entry.second).Text(13, 32), text) << entry.first;
-    EXPECT_EQ(Locked([&](ZQTradeBooks&) { return PayloadReader(BytesOf(api->LoginRecord())).Text(45, 32); }), text);
+    EXPECT_EQ(Locked([&](CZQTradeBooks&) { return PayloadReader(BytesOf(api->LoginRecord())).Text(45, 32); }), text);
 }
 
 TEST_F(TradePushTest, AccountInfoNoticeAndInstrumentStatusReachTheHost) {
@@ -265,7 +265,7 @@ TEST_F(TradePushTest, AccountInfoNoticeAndInstrumentStatusReachTheHost) {
     EXPECT_EQ(EventsOf(MsgRtnAccountInfo, info), std::vector<std::string>{"OnAccountInfo"});
     const std::string expectedInfo = PayloadWriter(29).Text(0, 13, "880002").F64(13, 2.5).I32(21, 8).I32(25, 12);
     EXPECT_TRUE(SameBytes(log.Named("OnAccountInfo").back().bytes, expectedInfo));
-    EXPECT_TRUE(SameBytes(Locked([](ZQTradeBooks& b) { return BytesOf(b.accountInfo); }), expectedInfo));
+    EXPECT_TRUE(SameBytes(Locked([](CZQTradeBooks& b) { return BytesOf(b.accountInfo); }), expectedInfo));
 
     const std::string notice(600, 'n');  // no more than 501 bytes are taken
     EXPECT_TRUE(EventsOf(MsgRtnNotice, "").empty());
@@ -275,7 +275,7 @@ TEST_F(TradePushTest, AccountInfoNoticeAndInstrumentStatusReachTheHost) {
     const std::string status = InstrumentStatusRow("rb2705", '2');
     EXPECT_EQ(EventsOf(MsgRtnInstrumentStatus, status), std::vector<std::string>{"OnInstrumentStatus"});
     EXPECT_TRUE(SameBytes(log.Named("OnInstrumentStatus")[0].bytes, status));
-    EXPECT_TRUE(Locked([&](ZQTradeBooks& b) {
+    EXPECT_TRUE(Locked([&](CZQTradeBooks& b) {
         return b.instrumentStatus.count("rb2705") && SameBytes(BytesOf(b.instrumentStatus.at("rb2705")), status);
     }));
 }
@@ -299,7 +299,7 @@ TEST_P(ShortPushTest, IsDroppedUntilTheRecordIsWhole) {
     EXPECT_TRUE(EventsOf(c.msgId, "").empty());
     EXPECT_EQ(FundBytes(), fund);
     EXPECT_EQ(PositionBook(), positions);
-    EXPECT_EQ(Locked([](ZQTradeBooks& b) { return b.orders.size() + b.instrumentStatus.size(); }), 2u);
+    EXPECT_EQ(Locked([](CZQTradeBooks& b) { return b.orders.size() + b.instrumentStatus.size(); }), 2u);
     auto events = EventsOf(c.msgId, c.payload);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), c.event);
@@ -344,7 +344,7 @@ TEST_P(PushGateTest, WaitsForTheStepsItsBooksNeed) {
     EXPECT_EQ(EventsOf(MsgRtnOrder, OrderReturnRow(order, 10, 1, 0, 0)), c.order);
     TestTrade trade = OpenBuyRb();
     EXPECT_EQ(EventsOf(MsgRtnTrade, TradeReturnRow(trade, {})), c.trade);
-    Locked([&](ZQTradeBooks& b) {
+    Locked([&](CZQTradeBooks& b) {
         EXPECT_EQ(b.orders.count(103), c.order.empty() ? 0u : 1u);
         EXPECT_TRUE(b.Positions().empty());  // nothing positions a trade before the position step
         return 0;

@@ -23,13 +23,13 @@ protected:
         return NamesSince(mark);
     }
     std::string Market(const std::string& code) {
-        return Locked([&](ZQTradeBooks& b) {
+        return Locked([&](CZQTradeBooks& b) {
             const ZQInstrumentEntry* e = b.FindInstrument(code);
             return e ? BytesOf(e->market) : std::string();
         });
     }
     double Profit(const std::string& key) {
-        return Locked([&](ZQTradeBooks& b) { return b.FindPosition(key)->positionProfit; });
+        return Locked([&](CZQTradeBooks& b) { return b.FindPosition(key)->positionProfit; });
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(ValuationTest, AnUnknownInstrumentGetsAnEntryOfItsOwn) {
     LoginReady();
     const std::string md = MarketData("xx0001", 100);
     EXPECT_TRUE(EventsOfMarketData(md).empty());
-    Locked([&](ZQTradeBooks& b) {
+    Locked([&](CZQTradeBooks& b) {
         const ZQInstrumentEntry* e = b.FindInstrument("xx0001");
         EXPECT_TRUE(e && SameBytes(BytesOf(e->record), std::string(156, '\0')));
         EXPECT_TRUE(e && SameBytes(BytesOf(e->market), md));
@@ -135,7 +135,7 @@ TEST_F(ValuationTest, AnUnknownInstrumentGetsAnEntryOfItsOwn) {
         return 0;
     });
     EXPECT_TRUE(EventsOfMarketData(MarketData("", 100)).empty());  // no code: ignored
-    EXPECT_EQ(Locked([](ZQTradeBooks& b) { return b.instruments.size(); }), 5u);
+    EXPECT_EQ(Locked([](CZQTradeBooks& b) { return b.instruments.size(); }), 5u);
     EXPECT_EQ(EventsOfMarketData(MarketData("xx0001", 101)), std::vector<std::string>{});
     EXPECT_EQ(PayloadReader(Market("xx0001")).F64(72), 101);
     api->PushDepthMarketData(nullptr);
@@ -173,7 +173,7 @@ TEST_F(ValuationTest, BeforeTheFundStepOnlyThePriceIsStored) {
     HoldAfterFirstConnection(MsgReqQryTrade, StandardTradeData().trades);
     DropLink();
     ASSERT_TRUE(server.WaitFrames(MsgReqQryTrade, 2, kChainWait));
-    ASSERT_TRUE(WaitUntil([&] { return Locked([&](ZQTradeBooks&) { return api->InitStep(); }) == InitQueryTrades; },
+    ASSERT_TRUE(WaitUntil([&] { return Locked([&](CZQTradeBooks&) { return api->InitStep(); }) == InitQueryTrades; },
                           kChainWait));
     EXPECT_TRUE(EventsOfMarketData(MarketData("rb2705", 3600)).empty());
     EXPECT_EQ(PayloadReader(Market("rb2705")).F64(72), 3600);
@@ -214,7 +214,7 @@ TEST_F(ValuationTest, HostMarketDataAndServerPushesShareTheBooks) {
     auto profit = ProfitAndSum();
     EXPECT_EQ(profit.first, profit.second);
     const ZQFundInfo f = Fund();
-    const double marginExtra = Locked([](ZQTradeBooks& b) { return b.marginExtra; });
+    const double marginExtra = Locked([](CZQTradeBooks& b) { return b.marginExtra; });
     const double equity = f.equity, available = f.available;
     EXPECT_EQ(equity, f.staticEquity + f.closeProfit + f.positionProfit - f.commission);
     EXPECT_EQ(available, f.equity - f.margin - f.frozenMargin - f.frozenCommission - marginExtra + f.credit);
