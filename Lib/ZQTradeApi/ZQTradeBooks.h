@@ -58,6 +58,7 @@ public:
 
     // instrument code "|" posDirection "|" hedgeFlag "|"
     static std::string PositionKey(const std::string& instrument, char posDirection, char hedgeFlag);
+    static std::string PositionKey(const ZQPositionInfo& position);
     // fund currency "|" instrument currency
     static std::string RateKey(const std::string& fundCurrency, const std::string& instrumentCurrency);
 
@@ -74,7 +75,6 @@ public:
     const std::map<std::string, ZQPositionInfo>& Positions() const { return positions; }
     // The entries of one instrument, in the order they were first stored; null when none.
     const std::vector<ZQPositionInfo*>* PositionsOf(const std::string& instrument) const;
-    static std::string PositionKey(const ZQPositionInfo& position);
     // Stores under the record's own key, replacing an entry in place (true, and
     // *replaced gets the old record when given) or adding one and listing it
     // under its instrument (false).
@@ -86,7 +86,7 @@ public:
         for (auto& entry : positions) f(entry.second);
     }
 
-    // Fund identities that several rules recompute.
+    // fund.riskRatio = (marginExtra + margin) x 100 / equity, 0 for an equity near 0.
     void UpdateRiskRatio();
 
     std::map<std::string, ZQExchangeRecord> exchanges;    // by exchange code
