@@ -1,13 +1,13 @@
 // Shared pieces of the chart tests: the pinned time zone (UTC+8 without daylight
 // saving, set for the whole program), wall-clock times at UTC+8 computed without
-// the C library, bar records, a pinned "now" and instrument ids of their own.
+// the C library, bar records and instrument ids of their own. Only the public
+// header: the tests of the shared library use it too.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "ZQChart.h"
-#include "ZQPlatformTime.h"
 
 namespace ZQChartTest {
 
@@ -24,19 +24,5 @@ inline ZQKLineRecord Tick(std::int64_t time, std::int64_t tradingDay, double pri
 // An instrument id no other test of the program uses; the series store lives
 // as long as the process.
 std::string NewInstrument(const char* tag);
-
-// Pins the wall clock that the calendar reads when it parses sessions.
-class ScopedNow : public ZQPlatform::IClock {
-public:
-    explicit ScopedNow(std::int64_t now) : now_(now) { ZQPlatform::SetClock(this); }
-    ~ScopedNow() override { ZQPlatform::SetClock(nullptr); }
-    ScopedNow(const ScopedNow&) = delete;
-    ScopedNow& operator=(const ScopedNow&) = delete;
-    std::int64_t NowSeconds() override { return now_; }
-    std::int64_t SteadyMillis() override { return 0; }
-
-private:
-    std::int64_t now_;
-};
 
 }  // namespace ZQChartTest

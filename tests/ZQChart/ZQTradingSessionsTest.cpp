@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ZQChartTestClock.h"
 #include "ZQChartTestSupport.h"
 #include "ZQTradingSessions.h"
 

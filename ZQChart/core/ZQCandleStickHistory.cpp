@@ -1,0 +1,87 @@
+// The candlestick's two services behind the getters: asking the host for older
+// bars when a getter reaches before the first candle, and finding a candle by time.
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+#include "ZQCandleStickIndicator.h"
+#include "ZQCoordinateAxis.h"
+#include "ZQKLineFactory.h"
+#include "ZQKLineSeries.h"
+#include "ZQLocalTime.h"
+
+namespace {
+
+std::int32_t ToInt32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::max<std::int64_t>(std::numeric_limits<std::int32_t>::min(),
+                                                            std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max())));
+}
+
+}  // namespace
+
+void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
+    if (series_->Count() == 0 || requestCount_ > 5) return;
+    const std::int64_t count = ownerFactory_->PeriodCount();
+    const std::int64_t begin = GetBeginIndex();
+    const std::int64_t shown = historyAxis_ ? historyAxis_->Size() : 0;
+    std::int64_t n = 0;
+    if (index < begin && requestBase_ >= begin) {
+        n = std::max((shown + 1) * count, (lookBack_ + begin - index) * count);
+    } else if (requestBase_ == begin && begin < index && index <= begin + 2 * std::int64_t{lookBack_}) {
+        n = std::max((shown + 1) * count, (lookBack_ + index - begin) * count);
+    } else {
+        return;
+    }
+    if (!historyAxis_) return;
+    const ZQFactoryCallback* table = ownerFactory_->Callback();
+    if (!table || !table->requestKLineData || candles_.empty()) return;
+
+    const ZQKLineBar* oldest = series_->FirstBar();
+    const std::int32_t unit = ownerFactory_->PeriodUnit();
+    std::int64_t time = oldest->time - 30;
+    if (unit != ZQPeriodMinute && unit != ZQPeriodHour) {
+        // A whole calendar year before the oldest bar, in local time.
+        std::tm tm{};
+        std::int64_t yearBack = 0;
+        if (ZQLocalTime::FromSeconds(oldest->time, tm)) {
+            tm.tm_year -= 1;
+            if (ZQLocalTime::ToSeconds(tm, yearBack)) time = yearBack;
+        }
+    }
+    const std::int32_t bars = ToInt32(n);
+    // Noted first: a host that answers from inside the call sees the request made.
+    ++requestCount_;
+    requestBase_ = ToInt32(begin - bars / count);
+    table->requestKLineData(ownerFactory_, ownerFactory_->InstrumentId().c_str(),
+                            unit == ZQPeriodQuarter ? ZQPeriodMonth : unit, time, bars, 1);
+}
+
+bool CZQCandleStickIndicator::FindByUpdateTime(std::int64_t time, std::int32_t& index) const {
+    if (candles_.empty()) return false;
+    const std::int32_t unit = ownerFactory_->PeriodUnit();
+    std::int64_t from = time;
+    // A day-based lookup at a midnight looks from the opening of that day's trading.
+    if (unit >= ZQPeriodDay && unit <= ZQPeriodYear && (time + 28800) % 86400 == 0) {
+        const std::vector<ZQTradingSession> day = series_->Sessions().GetSessionsOfDay(time);
+        if (!day.empty()) {
+            const std::int64_t s0 = day.front().start;
+            from = time + s0 + (s0 < 0 ? 86400 : 0);
+        }
+    }
+    // Candles lie in time order, so those that end after time form a tail; the
+    // first of them holds time when it starts early enough. At a midnight two
+    // neighbouring candles can qualify: the earlier one is the answer.
+    auto it = std::partition_point(candles_.begin(), candles_.end(), [time](const CZQCandleStickIndicatorData& c) {
+        return c.data.endTime <= time;
+    });
+    if (it == candles_.end() || it->data.startTime > from) return false;
+    index = static_cast<std::int32_t>(it - candles_.begin()) - indexOffset_;
+    return true;
+}
+
+const ZQCandleStickData* CZQCandleStickIndicator::FindDataByUpdateTime(std::int64_t time) const {
+    std::int32_t index = 0;
+    if (!FindByUpdateTime(time, index)) return nullptr;
+    const std::int64_t p = std::int64_t{index} + indexOffset_;
+    return p >= 0 && p < Count() ? &candles_[static_cast<std::size_t>(p)].data : nullptr;
+}
