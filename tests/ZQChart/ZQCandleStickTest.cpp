@@ -1,0 +1,109 @@
+// Candlestick internals the exports do not reach: the look-back that technical
+// indicators raise, and building on an empty candlestick.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ZQCandleStickIndicator.h"
+#include "ZQChartTestSupport.h"
+#include "ZQCoordinateAxis.h"
+#include "ZQKLineFactory.h"
+#include "ZQKLineSeries.h"
+
+using ZQChartTest::Bj;
+using ZQChartTest::NewInstrument;
+using ZQChartTest::Tick;
+
+namespace {
+
+const char* const kNight = "21:00-23:00,09:00-10:15,10:30-11:30,13:30-15:00";
+
+struct Asked {
+    std::int64_t time;
+    std::int32_t count;
+};
+std::vector<Asked> asked;
+
+void Record(CZQKLineFactory*, const char*, std::int32_t, std::int64_t time, std::int32_t count, std::int32_t backward) {
+    if (backward == 1) asked.push_back({time, count});
+}
+
+// A minute chart of 100 one-minute candles at indexes 0..99 on a time axis
+// showing 100, with the slowest indicator needing 20 candles.
+class LookBackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        asked.clear();
+        f = CZQKLineFactory::Create(NewInstrument("lookback").c_str(), 1, ZQPeriodMinute);
+        f->SetCallback(&table);
+        f->SetOpenCloseTime(kNight, "SHFE");
+        time = f->CreateAxis(2970);
+        ASSERT_EQ(time->Size(), 100);
+        c = f->Candlestick();
+        CZQKLineFactory::SetIndicatorAxis(c, time, time);
+        std::vector<ZQKLineRecord> bars;
+        for (int m = 0; m < 100; ++m) bars.push_back(Tick(Bj(2026, 1, 6, 21, 0) + m * 60, Bj(2026, 1, 7), 10.0 + m));
+        f->UpdateMarketData(bars.data(), 100, ZQPeriodMinute);
+        ASSERT_EQ(c->GetBeginIndex(), 0);
+        ASSERT_EQ(c->RequestBase(), 0);
+        c->RaiseLookBack(20);
+        c->RaiseLookBack(5);  // never falls
+        ASSERT_EQ(c->LookBack(), 20);
+    }
+    void TearDown() override { CZQKLineFactory::Destroy(f); }
+
+    ZQFactoryCallback table{&Record};
+    CZQKLineFactory* f = nullptr;
+    CZQCoordinateAxis* time = nullptr;
+    CZQCandleStickIndicator* c = nullptr;
+};
+
+struct LookBackCase {
+    std::int32_t index;
+    std::int32_t count;  // 0: no request
+};
+
+class LookBackCaseTest : public LookBackTest, public ::testing::WithParamInterface<LookBackCase> {};
+
+TEST_P(LookBackCaseTest, RequestSizeAndReach) {
+    c->RequestHistory(GetParam().index);
+    if (GetParam().count == 0) {
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(c->RequestBase(), 0);
+        return;
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].count, GetParam().count);
+    EXPECT_EQ(asked[0].time, Bj(2026, 1, 6, 21, 0) - 30);
+    EXPECT_EQ(c->RequestBase(), -GetParam().count);
+    EXPECT_EQ(c->RequestCount(), 1);
+    // Outstanding now: nothing more is asked, before or after the first candle.
+    c->RequestHistory(GetParam().index - 1);
+    c->RequestHistory(5);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, LookBackCaseTest,
+                         ::testing::Values(LookBackCase{-5, 101}, LookBackCase{-90, 110}, LookBackCase{30, 101},
+                                           LookBackCase{40, 101}, LookBackCase{41, 0}, LookBackCase{0, 0}));
+
+TEST_F(LookBackTest, TheHistoryAxisIsForgottenWithTheAxis) {
+    EXPECT_EQ(c->HistoryAxis(), time);
+    f->DestroyAxis(time);
+    EXPECT_EQ(c->HistoryAxis(), nullptr);
+    EXPECT_EQ(c->GetTimeAxis(), nullptr);
+    c->RequestHistory(-5);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST(CandleBuildTest, NothingIsBuiltAroundAMissingBar) {
+    CZQKLineFactory* f = CZQKLineFactory::Create(NewInstrument("build").c_str(), 5, ZQPeriodMinute);
+    CZQCandleStickIndicator* c = f->Candlestick();
+    std::int32_t low = 0, high = 0;
+    EXPECT_FALSE(c->BuildCandles(0, 1, low, high));
+    EXPECT_EQ(c->Count(), 0);
+    EXPECT_EQ(c->GetEndIndex(), 0);
+    CZQKLineFactory::Destroy(f);
+}
+
+}  // namespace
