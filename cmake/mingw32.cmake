@@ -16,3 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# Doubles in SSE2 registers, as on 64-bit builds and with MSVC's x86 default:
+# the x87 unit keeps 80-bit intermediates, so chart values and pixels would
+# differ from every other build. Callers from other compilers may hand over a
+# stack aligned to 4 bytes only, hence the realignment.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")

@@ -19,14 +19,6 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 bool DayBased(std::int32_t unit) { return unit >= ZQPeriodDay && unit <= ZQPeriodYear; }
 
-bool LocalYearMonth(std::int64_t t, int& year, int& month) {
-    std::tm tm{};
-    if (!ZQLocalTime::FromSeconds(t, tm)) return false;
-    year = tm.tm_year;
-    month = tm.tm_mon;
-    return true;
-}
-
 // An index offset whose negation is an int32 too.
 std::int32_t OffsetOf(std::int64_t v) { return static_cast<std::int32_t>(std::max(-kInt32Max, std::min(v, kInt32Max))); }
 
@@ -113,7 +105,7 @@ bool CZQCandleStickIndicator::GroupBars(std::int32_t index, std::int32_t& first,
     const ZQKLineBar ref = *found;
 
     int refYear = 0, refMonth = 0;
-    const bool refLocal = LocalYearMonth(ref.tradingDay, refYear, refMonth);
+    const bool refLocal = ZQLocalTime::YearMonth(ref.tradingDay, refYear, refMonth);
     auto belongs = [&](const ZQKLineBar* b) {
         if (!b) return false;
         int year = 0, month = 0;
@@ -125,10 +117,10 @@ bool CZQCandleStickIndicator::GroupBars(std::int32_t index, std::int32_t& first,
         case ZQPeriodDay:
         case ZQPeriodMonth:
         case ZQPeriodYear:
-            return refLocal && LocalYearMonth(b->tradingDay, year, month) && year == refYear;
+            return refLocal && ZQLocalTime::YearMonth(b->tradingDay, year, month) && year == refYear;
         case ZQPeriodWeek: return series_->IsSameWeek(b->tradingDay, ref.tradingDay);
         case ZQPeriodQuarter:
-            return refLocal && LocalYearMonth(b->tradingDay, year, month) && year == refYear &&
+            return refLocal && ZQLocalTime::YearMonth(b->tradingDay, year, month) && year == refYear &&
                    month / 3 == refMonth / 3;
         default: return false;
         }

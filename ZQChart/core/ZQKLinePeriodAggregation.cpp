@@ -22,14 +22,6 @@ struct CZQKLineSeries::PeriodRule {
 
 namespace {
 
-bool LocalYearMonth(std::int64_t t, int& year, int& month) {
-    std::tm tm{};
-    if (!ZQLocalTime::FromSeconds(t, tm)) return false;
-    year = tm.tm_year;
-    month = tm.tm_mon;
-    return true;
-}
-
 void SetChanged(std::int32_t* firstChanged, std::int32_t index) {
     if (firstChanged) *firstChanged = index;
 }
@@ -39,7 +31,7 @@ void SetChanged(std::int32_t* firstChanged, std::int32_t index) {
 bool CZQKLineSeries::SamePeriod(const PeriodRule& rule, std::int64_t a, std::int64_t b) const {
     if (rule.unit == ZQPeriodWeek) return IsSameWeek(a, b);
     int ya = 0, ma = 0, yb = 0, mb = 0;
-    if (!LocalYearMonth(a, ya, ma) || !LocalYearMonth(b, yb, mb)) return false;
+    if (!ZQLocalTime::YearMonth(a, ya, ma) || !ZQLocalTime::YearMonth(b, yb, mb)) return false;
     return ya == yb && (rule.unit == ZQPeriodYear || ma == mb);
 }
 
@@ -49,7 +41,7 @@ std::int32_t CZQKLineSeries::NumberAfter(const PeriodRule& rule, const ZQKLineBa
     case ZQPeriodMonth: return previous ? previous->number + 1 : 0;
     case ZQPeriodQuarter: {
         int year = 0, month = 0;
-        return LocalYearMonth(r.tradingDay, year, month) ? month / 3 : 0;
+        return ZQLocalTime::YearMonth(r.tradingDay, year, month) ? month / 3 : 0;
     }
     default:  // week and year: ordinal within the same period as the bar before
         return previous && SamePeriod(rule, previous->tradingDay, r.tradingDay) ? previous->number + 1 : 0;

@@ -25,6 +25,15 @@ inline bool SecondsOfDay(std::int64_t t, std::int64_t& out) {
     return true;
 }
 
+// Local year (since 1900) and month (0-11) of t.
+inline bool YearMonth(std::int64_t t, int& year, int& month) {
+    std::tm tm{};
+    if (!FromSeconds(t, tm)) return false;
+    year = tm.tm_year;
+    month = tm.tm_mon;
+    return true;
+}
+
 // Local midnight of t's date.
 inline bool Midnight(std::int64_t t, std::int64_t& out) {
     std::tm tm{};

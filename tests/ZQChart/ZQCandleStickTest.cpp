@@ -1,10 +1,13 @@
-// Candlestick internals the exports do not reach: the look-back that technical
-// indicators raise, and building on an empty candlestick.
+// Factory and candlestick internals the exports do not reach yet: indicators
+// the factory owns besides the candlestick, the look-back they raise, and
+// building on an empty candlestick.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ZQCandleStickIndicator.h"
+#include "ZQChartStubIndicator.h"
 #include "ZQChartTestSupport.h"
 #include "ZQCoordinateAxis.h"
 #include "ZQKLineFactory.h"
@@ -104,6 +107,36 @@ TEST(CandleBuildTest, NothingIsBuiltAroundAMissingBar) {
     EXPECT_EQ(c->Count(), 0);
     EXPECT_EQ(c->GetEndIndex(), 0);
     CZQKLineFactory::Destroy(f);
+}
+
+// Another indicator of the factory: drawn on its axes, cleared whenever the
+// candles it stands on are rebuilt or the data goes, deleted with the factory.
+TEST(FactoryIndicatorTest, TheFactoryOwnsAndClearsItsIndicators) {
+    const std::string id = NewInstrument("owned");
+    CZQKLineFactory* f = CZQKLineFactory::Create(id.c_str(), 5, ZQPeriodDay);
+    f->SetOpenCloseTime("09:00-15:00", "SHFE");
+    CZQCoordinateAxis* time = f->CreateAxis(300);
+    CZQCoordinateAxis* value = f->CreateAxis(200);
+    bool destroyed = false;
+    auto* stub = new ZQChartTest::StubIndicator(ZQAxisRangeKind::Centred, f, &destroyed);
+    stub->SetAxis(time, value);
+    f->AddIndicator(stub, time, value);
+    EXPECT_TRUE(time->Contains(stub));
+    EXPECT_TRUE(value->Contains(stub));
+    EXPECT_EQ(f->Indicators().back(), stub);
+    EXPECT_EQ(f->TimeAxes().count(time), 1u);
+
+    std::vector<ZQKLineRecord> days;
+    for (int d = 12; d <= 16; ++d) days.push_back(Tick(Bj(2026, 1, d, 15), Bj(2026, 1, d), d));
+    f->UpdateMarketData(days.data() + 3, 2, ZQPeriodDay);
+    EXPECT_EQ(stub->clears, 0);
+    f->UpdateMarketData(days.data(), 3, ZQPeriodDay);  // renumbers the bars under the candles
+    EXPECT_EQ(stub->clears, 1);
+    CZQKLineFactory::ClearMarketData(id.c_str(), ZQPeriodDay);
+    EXPECT_EQ(stub->clears, 2);
+    EXPECT_FALSE(destroyed);
+    CZQKLineFactory::Destroy(f);
+    EXPECT_TRUE(destroyed);
 }
 
 }  // namespace

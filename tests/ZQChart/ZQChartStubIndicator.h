@@ -19,8 +19,12 @@ public:
         void CalcCoordinates(CZQCoordinateAxis*, CZQCoordinateAxis*, std::int32_t) override { ++placed; }
     };
 
-    explicit StubIndicator(ZQAxisRangeKind kind = ZQAxisRangeKind::Centred)
-        : IZQChartIndicator(nullptr), kind_(kind) {}
+    explicit StubIndicator(ZQAxisRangeKind kind = ZQAxisRangeKind::Centred, CZQKLineFactory* factory = nullptr,
+                           bool* destroyed = nullptr)
+        : IZQChartIndicator(factory), kind_(kind), destroyed_(destroyed) {}
+    ~StubIndicator() override {
+        if (destroyed_) *destroyed_ = true;
+    }
 
     // Records at [first, first + n) spanning [min, max].
     void Fill(std::int32_t first, std::int32_t n, double max, double min) {
@@ -41,7 +45,10 @@ public:
     }
     std::int32_t GetBeginIndex() const override { return records_.empty() ? 0 : records_.begin()->first; }
     std::int32_t GetEndIndex() const override { return records_.empty() ? 0 : records_.rbegin()->first + 1; }
-    void Clear() override { records_.clear(); }
+    void Clear() override {
+        records_.clear();
+        ++clears;
+    }
     ZQAxisRangeKind GetAxisRangeKind() const override { return kind_; }
     void Calc(std::int32_t, std::int32_t) override { ++calcs; }
     void GetRecordMaxMin(double& max, double& min, std::int32_t index, bool first) override {
@@ -52,9 +59,11 @@ public:
 
     std::vector<std::pair<std::int32_t, std::int32_t>> updates;
     int calcs = 0;
+    int clears = 0;
 
 private:
     ZQAxisRangeKind kind_;
+    bool* destroyed_;
     std::map<std::int32_t, Record> records_;
 };
 
