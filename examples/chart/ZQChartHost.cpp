@@ -195,7 +195,7 @@ int Y(std::int32_t pixel) { return kPlotTop + kPlotHeight - pixel; }  // the val
 
 bool WriteSvg(const std::string& path, CZQKLineFactory* f, CZQCoordinateAxis* time, CZQCoordinateAxis* value,
               const Market& m, int& drawn, int& wrong) {
-    std::FILE* out = std::fopen(path.c_str(), "w");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     IZQChartIndicator* candles = ZQIndicatorGetCandlestick(f);
     std::fprintf(out,
