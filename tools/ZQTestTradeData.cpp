@@ -122,6 +122,27 @@ std::string InstrumentStatusRow(const std::string& instrument, char status) {
     return PayloadWriter(100).Text(0, 40, "instrument status").Char(48, status).Text(49, 51, instrument);
 }
 
+std::string InsertAnswerRow(const TestInsertAnswer& a) {
+    PayloadWriter w(85);
+    w.Text(0, 16, a.account).Text(16, 32, a.instrument).Char(48, a.direction).Char(49, a.offsetFlag);
+    w.Char(50, a.hedgeFlag).Char(51, a.orderKind).F64(52, a.price).I32(60, a.volume).Text(64, 13, a.orderRef);
+    w.I32(77, a.carried77).I32(81, a.carried81);
+    return w.Bytes() + a.prefix + std::string(1, '\0');
+}
+
+std::string CancelAnswerRow(const std::string& account, std::int32_t orderId) {
+    return PayloadWriter(20).Text(0, 16, account).I32(16, orderId);
+}
+
+std::string PasswordRow(const std::string& account, const std::string& oldPassword, const std::string& newPassword) {
+    return PayloadWriter(98).Text(0, 16, account).Text(16, 41, oldPassword).Text(57, 41, newPassword);
+}
+
+std::string SettlementPieceRow(const std::string& tradingDay, const std::string& account, std::int32_t carried,
+                               const std::string& text) {
+    return PayloadWriter(29).Text(0, 9, tradingDay).Text(9, 16, account).I32(25, carried).Bytes() + text;
+}
+
 std::string DepthMarketDataBytes(const std::string& instrument, double lastPrice, double fallbackPrice1,
                                  double fallbackPrice2) {
     PayloadWriter w(192);

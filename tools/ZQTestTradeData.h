@@ -141,6 +141,28 @@ std::string PositionRow(const TestPosition& position);
 std::string AccountTextPushRow(const std::string& accountText);
 std::string FundCreditPushRow(double credit);
 std::string InstrumentStatusRow(const std::string& instrument, char status);
+// Answers to the host's requests. The insert answer's prefix text follows its
+// 85 fixed bytes with a terminating zero; a statement piece's text follows its 29
+// fixed bytes without one.
+struct TestInsertAnswer {
+    std::string account = "880001";
+    std::string instrument;
+    char direction = '0';
+    char offsetFlag = '0';
+    char hedgeFlag = '1';
+    char orderKind = '0';
+    double price = 0;
+    std::int32_t volume = 0;
+    std::string orderRef;
+    std::int32_t carried77 = 77;
+    std::int32_t carried81 = 81;
+    std::string prefix;
+};
+std::string InsertAnswerRow(const TestInsertAnswer& answer);
+std::string CancelAnswerRow(const std::string& account, std::int32_t orderId);
+std::string PasswordRow(const std::string& account, const std::string& oldPassword, const std::string& newPassword);
+std::string SettlementPieceRow(const std::string& tradingDay, const std::string& account, std::int32_t carried,
+                               const std::string& text);
 // The host's 192-byte market record.
 std::string DepthMarketDataBytes(const std::string& instrument, double lastPrice, double fallbackPrice1 = 0,
                                  double fallbackPrice2 = 0);

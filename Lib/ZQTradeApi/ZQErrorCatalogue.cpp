@@ -85,15 +85,19 @@ void ErrorCatalogue::Render(const char* text, const char* errorParam, char* erro
         }
     }
 
-    std::size_t keep = 0;
-    while (keep < n) {
-        std::size_t width =
-            IsGbkLead(static_cast<unsigned char>(out[keep])) && keep + 1 < n ? 2 : 1;
-        if (keep + width > kMaxTextBytes) break;
-        keep += width;
-    }
+    const std::size_t keep = GbkFitLength(out, n, kMaxTextBytes);
     std::memcpy(errorMsg, out, keep);
     errorMsg[keep] = '\0';
+}
+
+std::size_t ErrorCatalogue::GbkFitLength(const char* text, std::size_t length, std::size_t limit) {
+    std::size_t keep = 0;
+    while (keep < length) {
+        std::size_t width = IsGbkLead(static_cast<unsigned char>(text[keep])) && keep + 1 < length ? 2 : 1;
+        if (keep + width > limit) break;
+        keep += width;
+    }
+    return keep;
 }
 
 void FormatErrorText(int code, const char* errorParam, char* errorMsg) {

@@ -33,6 +33,10 @@ public:
     // kParamSize bytes (nullptr reads as empty). The result is cut to whole
     // GBK characters within 80 bytes and always terminated.
     static void Render(const char* text, const char* errorParam, char* errorMsg);
+
+    // The longest start of text (length bytes) of at most limit bytes that ends
+    // on a GBK character boundary: a lead byte is never kept without its trail.
+    static std::size_t GbkFitLength(const char* text, std::size_t length, std::size_t limit);
 };
 
 // errorMsg (kMsgSize bytes) receives the text of code: -1 gives the fixed text

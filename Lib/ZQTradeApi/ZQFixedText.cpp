@@ -20,6 +20,11 @@ void WriteFixedText(char* field, size_t width, const char* text) {
     WriteFixedText(field, width, text, text == nullptr ? 0 : FixedTextLength(text, width));
 }
 
+void WipeBytes(void* bytes, size_t length) {
+    volatile unsigned char* b = static_cast<volatile unsigned char*>(bytes);
+    while (length--) *b++ = 0;
+}
+
 std::string ReadFixedText(const char* field, size_t width) {
     return std::string(field, FixedTextLength(field, width));
 }

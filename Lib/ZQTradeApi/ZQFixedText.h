@@ -58,6 +58,9 @@ void CopyCarried(char (&to)[N], const char (&from)[N]) {
     std::memcpy(to, from, N);
 }
 
+// Zeroes bytes that held a secret; the writes are not optimised away.
+void WipeBytes(void* bytes, size_t length);
+
 // A record with every byte zero, the start of every record the library builds.
 template <class Record>
 Record Zeroed() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ZQFixedText.h"
 #include "ZQSocketModel.h"
 #include "ZQTradeTexts.h"
 
@@ -20,11 +21,6 @@ void FillField(char (&field)[N], const char* text) {
     size_t n = BoundedLength(text, N);
     std::memset(field, 0, N);
     std::memcpy(field, text, n);
-}
-
-void Wipe(void* p, size_t n) {
-    volatile unsigned char* b = static_cast<volatile unsigned char*>(p);
-    while (n--) *b++ = 0;
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ CZQTradeApi::~CZQTradeApi() {
     if (model) model->CloseLink();
     model.reset();
     tradeCallback.reset();
-    Wipe(loginRequest.password, sizeof loginRequest.password);
+    ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);
 }
 
 void CZQTradeApi::SetTradeSpi(IZQTradeSpi* spi) { tradeCallback->spi = spi; }
@@ -118,7 +114,7 @@ void CZQTradeApi::Close() {
         std::lock_guard<std::recursive_mutex> books(bookLock);
         serverList.clear();
         // The password is needed again only with the next Login, which brings it.
-        Wipe(loginRequest.password, sizeof loginRequest.password);
+        ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);
     }
     std::unique_ptr<CZQSocketModel> model;
     {

@@ -139,6 +139,12 @@ private:
     double UpdatePositionOnTrade(const ZQTradeReturn& trade);
     void UpdateFundOnTrade(const ZQTradeReturn& trade, double delta);
     void ReleaseReversal(const std::string& key);
+    // Order entry (bookLock held): a volume as orders of at most the
+    // instrument's maximum, at price 0; 0 or 112.
+    int InsertOrderInPieces(const std::string& instrument, char direction, char offsetFlag, char hedgeFlag,
+                            int volume, char orderKind);
+    // The orders that close what a position can close: today's part first.
+    int ClosePositionOrders(const ZQPositionInfo& position, char orderKind);
 
     // Handlers of the initialisation chain.
     void OnLoginAnswer(const ZQFrame& frame);

@@ -1,41 +1,175 @@
-// Account queries, settlement statement and confirmation, and password change.
-#include "ZQTradeApi.h"
+// Account queries, the settlement statement and its confirmation, the password
+// change, and the answers of them that the library itself processes.
+#include <cmath>
+#include <cstring>
+#include <vector>
 
-int CZQTradeApi::ReqModifyPassword(const char*, const char*) {
-    if (!ready) return kResultNotReady;
-    return kResultRefused;
+#include "ZQFixedText.h"
+#include "ZQTradeApi.h"
+#include "ZQTradeRecordConvert.h"
+
+using namespace ZQTradeApi;
+
+namespace {
+
+// Frames one host request under a new request id. The caller has passed the
+// ready gate and checked its arguments, so that a refused call counts nothing.
+int SendCounted(CZQTradeApi& api, std::int32_t msgId, const void* payload, int length) {
+    try {
+        return api.SendRequest(msgId, payload, length, api.NextRequestId());
+    } catch (...) {
+        return kResultRefused;
+    }
 }
 
-int CZQTradeApi::ReqQryAvailableOpenVolume(const char*, char) {
+}  // namespace
+
+int CZQTradeApi::ReqModifyPassword(const char* oldPassword, const char* newPassword) {
     if (!ready) return kResultNotReady;
-    return kResultRefused;
+    if (!oldPassword || !newPassword) return kResultMissing;
+    ZQModifyPasswordRequest request = Zeroed<ZQModifyPasswordRequest>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(bookLock);
+        std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    }
+    WriteFixedText(request.oldPassword, oldPassword);
+    WriteFixedText(request.newPassword, newPassword);
+    const int result = SendCounted(*this, MsgReqModifyPassword, &request, sizeof request);
+    // The frame holds its own copy; this one leaves no password on the stack.
+    WipeBytes(&request, sizeof request);
+    return result;
+}
+
+int CZQTradeApi::ReqQryAvailableOpenVolume(const char* instrument, char direction) {
+    if (!ready) return kResultNotReady;
+    if (!instrument) return kResultMissing;
+    ZQAvailableVolumeRequest request = Zeroed<ZQAvailableVolumeRequest>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(bookLock);
+        std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    }
+    WriteFixedText(request.instrument, instrument);
+    request.direction = direction;
+    return SendCounted(*this, MsgReqQryAvailableOpenVolume, &request, sizeof request);
 }
 
 int CZQTradeApi::ReqQrySubAccountFund() {
     if (!ready) return kResultNotReady;
-    return kResultRefused;
+    ZQAccountRequest request = Zeroed<ZQAccountRequest>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(bookLock);
+        std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    }
+    return SendCounted(*this, MsgReqQrySubAccountFund, &request, sizeof request);
 }
 
 int CZQTradeApi::ReqQryTradeRate() {
     if (!ready) return kResultNotReady;
-    return kResultRefused;
+    // Copied under the lock and reported without it: the host runs on its own
+    // thread here and must not hold up the callback thread meanwhile.
+    std::vector<ZQTradeRateInfo> rates;
+    {
+        std::lock_guard<std::recursive_mutex> lock(bookLock);
+        for (const auto& entry : books.tradeRates) rates.push_back(TradeRateInfoFromRecord(entry.second));
+    }
+    for (size_t i = 0; i < rates.size(); ++i)
+        tradeCallback->Forward(&IZQTradeSpi::OnRspQryTradeRate, &ZQMsgCallBackTable::OnRspQryTradeRate,
+                               static_cast<const ZQTradeRateInfo*>(&rates[i]), static_cast<const ZQRspInfo*>(nullptr),
+                               i + 1 == rates.size());
+    return kResultOk;
 }
 
 int CZQTradeApi::ReqQryConfirmSettlementInfo() {
     if (!ready) return kResultNotReady;
-    return kResultRefused;
+    return SendCounted(*this, MsgReqQryConfirmSettlementInfo, nullptr, 0);
 }
 
-int CZQTradeApi::ReqQrySettlementInfo(const char*) {
+int CZQTradeApi::ReqQrySettlementInfo(const char* tradingDay) {
     if (!ready) return kResultNotReady;
-    return kResultRefused;
+    if (!tradingDay) return kResultMissing;
+    ZQSettlementInfoRequest request = Zeroed<ZQSettlementInfoRequest>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(bookLock);
+        std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    }
+    WriteFixedText(request.tradingDay, tradingDay);
+    return SendCounted(*this, MsgReqQrySettlementInfo, &request, sizeof request);
 }
 
 int CZQTradeApi::ReqConfirmSettlementInfo() {
     if (!ready) return kResultNotReady;
-    return kResultRefused;
+    return SendCounted(*this, MsgReqConfirmSettlementInfo, nullptr, 0);
 }
 
-void CZQTradeApi::OnModifyPasswordAnswer(const ZQFrame&) {}
-void CZQTradeApi::OnSettlementPiece(const ZQFrame&) {}
-void CZQTradeApi::OnHostFundAnswer(const ZQFrame&) {}
+void CZQTradeApi::OnModifyPasswordAnswer(const ZQFrame& frame) {
+    ZQModifyPasswordRequest rec = Zeroed<ZQModifyPasswordRequest>();
+    if (const ZQModifyPasswordRequest* answer = frame.AcceptedRow<ZQModifyPasswordRequest>()) {
+        // The next automatic re-login sends the new password.
+        WriteFixedText(loginRequest.password, sizeof loginRequest.password, answer->newPassword,
+                       FixedTextLength(answer->newPassword, sizeof answer->newPassword));
+        // The host hears which account changed, never the passwords.
+        CopyFixedText(rec.account, answer->account);
+    }
+    tradeCallback->Forward(&IZQTradeSpi::OnRspModifyPassword, &ZQMsgCallBackTable::OnRspModifyPassword,
+                           static_cast<const ZQModifyPasswordRequest*>(&rec), static_cast<const ZQRspInfo*>(frame.rsp),
+                           frame.isLast);
+}
+
+// A fund answer to the host's own query: a record of its own, the kept fund
+// untouched. An answer that carries an error is no fund of the account and is
+// not reported.
+void CZQTradeApi::OnHostFundAnswer(const ZQFrame& frame) {
+    const ZQFundRow* w = frame.AcceptedRow<ZQFundRow>();
+    if (!w) return;
+    ZQFundInfo f = Zeroed<ZQFundInfo>();
+    CopyFixedText(f.account, w->account);
+    CopyFixedText(f.accountText, loginRecord.accountText);
+    f.cashIn = w->cashIn;
+    f.cashOut = w->cashOut;
+    f.frozenMargin = w->frozenMargin;
+    f.frozenCommission = w->frozenCommission;
+    f.margin = w->margin;
+    f.commission = w->commission;
+    f.closeProfit = w->closeProfit;
+    f.positionProfit = w->positionProfit;
+    f.available = w->available;
+    f.withdrawable = w->withdrawable;
+    CopyFixedText(f.currency, w->currency);
+    f.previousBalance = w->previousBalance;
+    f.previousCredit = w->previousCredit;
+    f.credit = w->credit;
+    const double staticEquity = w->previousBalance - w->previousCredit + w->cashIn - w->cashOut + w->staticEquityPart;
+    const double equity = staticEquity + w->closeProfit + w->positionProfit - w->commission;
+    f.staticEquity = staticEquity;
+    f.equity = equity;
+    f.riskRatio = std::fabs(equity) < 1e-7 ? 0.0 : (books.marginExtra + w->margin) * 100 / equity;
+    tradeCallback->Forward(&IZQTradeSpi::OnRspQrySubAccountFund, &ZQMsgCallBackTable::OnRspQrySubAccountFund,
+                           static_cast<const ZQFundInfo*>(&f));
+}
+
+// Statement pieces are collected per request id and handed over whole with the
+// last frame; the text is freed once that callback has run.
+void CZQTradeApi::OnSettlementPiece(const ZQFrame& frame) {
+    const ZQSettlementPiece* piece = frame.Row<ZQSettlementPiece>();
+    if (!piece) {
+        tradeCallback->Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
+                               static_cast<const ZQSettlementInfo*>(nullptr), static_cast<const ZQRspInfo*>(frame.rsp),
+                               frame.isLast);
+        if (frame.isLast) books.statementTexts.erase(frame.requestId);
+        return;
+    }
+    std::string& text = books.statementTexts[frame.requestId];
+    text += ReadPayloadText(frame.payload, static_cast<size_t>(frame.length), sizeof(ZQSettlementPiece));
+    if (!frame.isLast) return;
+    ZQSettlementInfo info;
+    std::memset(&info, 0, sizeof info);
+    CopyFixedText(info.tradingDay, piece->tradingDay);
+    CopyFixedText(info.account, piece->account);
+    info.carried25 = piece->carried25;
+    info.text = text.data();
+    info.textLength = static_cast<std::int32_t>(text.size());
+    tradeCallback->Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
+                           static_cast<const ZQSettlementInfo*>(&info), static_cast<const ZQRspInfo*>(frame.rsp),
+                           frame.isLast);
+    books.statementTexts.erase(frame.requestId);
+}

@@ -26,6 +26,8 @@ struct HostEvent {
     int errorId = 0;
     std::string bytes;     // a copy of the record handed over
     bool null = false;     // the record pointer was null
+    std::string body;      // text behind the record's pointer (the statement)
+    bool rspNull = false;  // the ZQRspInfo pointer was null
 };
 
 class HostLog {
@@ -83,6 +85,7 @@ inline HostEvent Rsp(const char* name, const ZQRspInfo* rsp, bool isLast) {
     HostEvent e;
     e.name = name;
     e.flag = isLast;
+    e.rspNull = rsp == nullptr;
     if (rsp) {
         e.errorId = rsp->errorId;
         e.text = std::string(rsp->errorMsg, strnlen(rsp->errorMsg, sizeof rsp->errorMsg));
@@ -142,8 +145,32 @@ public:
     void OnNotice(const ZQNoticeInfo* notice) override { Add(Record("OnNotice", notice)); }
     void OnAccountText(const ZQAccountTextPush* payload) override { Add(Record("OnAccountText", payload)); }
     void OnInstrumentStatus(const ZQInstrumentStatusRecord* rec) override { Add(Record("OnInstrumentStatus", rec)); }
+    void OnRspQrySubAccountFund(const ZQFundInfo* fund) override { Add(Record("OnRspQrySubAccountFund", fund)); }
+    void OnRspOrderInsert(const ZQOrderInfo* order, ZQRspInfo* rsp, bool isLast) override {
+        Add(WithRecord(Rsp("OnRspOrderInsert", rsp, isLast), order));
+    }
+    void OnRspCancelOrderAction(const ZQCancelOrderRequest* payload, const ZQRspInfo* rsp, bool isLast) override {
+        Add(WithRecord(Rsp("OnRspCancelOrderAction", rsp, isLast), payload));
+    }
+    void OnRspModifyPassword(const ZQModifyPasswordRequest* rec, const ZQRspInfo* rsp, bool isLast) override {
+        Add(WithRecord(Rsp("OnRspModifyPassword", rsp, isLast), rec));
+    }
+    void OnRspQryTradeRate(const ZQTradeRateInfo* rate, const ZQRspInfo* rsp, bool isLast) override {
+        Add(WithRecord(Rsp("OnRspQryTradeRate", rsp, isLast), rate));
+    }
+    void OnRspQrySettlementInfo(const ZQSettlementInfo* info, const ZQRspInfo* rsp, bool isLast) override {
+        HostEvent e = WithRecord(Rsp("OnRspQrySettlementInfo", rsp, isLast), info);
+        if (info && info->text && info->textLength > 0) e.body.assign(info->text, static_cast<size_t>(info->textLength));
+        Add(e);
+    }
 
 private:
+    template <typename T>
+    static HostEvent WithRecord(HostEvent e, const T* rec) {
+        e.bytes = Copy(rec);
+        e.null = rec == nullptr;
+        return e;
+    }
     static HostEvent Named(const char* name) {
         HostEvent e;
         e.name = name;
