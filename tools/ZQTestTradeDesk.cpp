@@ -210,4 +210,13 @@ std::vector<std::string> StandardStatement() {
             "平仓盈亏 1200.00  手续费 50.00  当日结存 95300.00\n", "以上内容请核对，确认后生效。\n"};
 }
 
+DeskScript DemoDeskScript() {
+    DeskScript script;
+    script.acceptedPrefix = "报单已受理";
+    script.refusedInstrument = "zz9999";
+    script.refusalError = 17;
+    script.refusalPrefix = "交易所拒绝";
+    return script;
+}
+
 }  // namespace ZQTest

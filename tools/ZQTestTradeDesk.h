@@ -19,6 +19,8 @@
 
 namespace ZQTest {
 
+// Texts of the script are GBK bytes; DemoDeskScript() (built where GBK is the
+// execution character set) gives a script with texts for a demonstration.
 struct DeskScript {
     std::string tradingDay = "20261228";
     std::string account = "880001";        // the account in the desk's records
@@ -55,5 +57,8 @@ private:
 
 // The standard statement: a few lines of a settlement statement in GBK, in pieces.
 std::vector<std::string> StandardStatement();
+// Accepted orders answered with a prefix text, orders on zz9999 refused with
+// "CTP:合约不能交易" and a prefix text of their own.
+DeskScript DemoDeskScript();
 
 }  // namespace ZQTest

@@ -3,11 +3,14 @@
 // re-close after ClearAllPosition, the parked reversal, and the result codes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ZQPlatformTime.h"
+#include "ZQTestClock.h"
 #include "ZQTestTradeDesk.h"
 #include "ZQTradeOrderFixture.h"
 
@@ -57,6 +60,8 @@ struct OperationCase {
     std::function<void(ExpectedOrders&)> sent;
     char kind;
 };
+
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 class PositionOperationTest : public TradeOrdersTest, public ::testing::WithParamInterface<OperationCase> {};
 
@@ -349,5 +354,106 @@ TEST_F(TradeOrdersTest, BeforeReadyThePositionOperationsFailInTheirOrders) {
     ZQPlatform::SleepMs(100);
     for (auto& f : server.Frames(1)) EXPECT_NE(f.msgId, MsgReqOrderInsert);
 }
+
+// Insert answers, with the local clock pinned so that the record's insert date
+// and time are known.
+constexpr std::int64_t kPinnedSeconds = 1798437723;
+
+ManualClock& PinnedClock() {
+    static ManualClock* clock = new ManualClock;  // read by library threads: never freed
+    return *clock;
+}
+
+TestInsertAnswer AnswerFor(const std::string& instrument, const std::string& prefix) {
+    TestInsertAnswer a;
+    a.instrument = instrument;
+    a.direction = '1';
+    a.offsetFlag = '3';
+    a.orderKind = '2';
+    a.price = 3525.5;
+    a.volume = 4;
+    a.orderRef = "000000000042";
+    a.prefix = prefix;
+    return a;
+}
+
+// The host's record of an insert answer, laid out by offset.
+std::string InsertAnswerInfo(const TestInsertAnswer& a, const std::string& exchangeName) {
+    std::tm now{};
+    ZQPlatform::LocalTime(kPinnedSeconds, now);
+    char date[48], time[48];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
+    PayloadWriter w(302);
+    w.Text(4, 13, a.account).Text(17, 32, kAccountText).Text(49, 32, exchangeName).Text(81, 31, a.instrument);
+    w.Text(112, 16, a.account).Char(128, a.orderKind).Char(129, a.direction).Char(130, a.offsetFlag);
+    w.Char(131, a.hedgeFlag).F64(132, a.price).I32(140, a.volume).Char(144, '1').Char(145, 'X').Char(263, '0');
+    w.Text(272, 9, date).Text(281, 9, time).I32(290, a.carried77).I32(294, a.carried81).I32(298, 42);
+    return w;
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+struct InsertAnswerCase {
+    const char* name;
+    std::string payload;
+    std::int32_t errorId;
+    std::string text;    // the errorMsg the host gets
+    std::string record;  // the record the host gets (all zero without payload)
+};
+
+void PrintTo(const InsertAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class InsertAnswerTest : public TradeOrdersTest, public ::testing::WithParamInterface<InsertAnswerCase> {
+protected:
+    void SetUp() override {
+        PinnedClock().seconds = kPinnedSeconds;
+        ZQPlatform::SetClock(&PinnedClock());
+        TradeOrdersTest::SetUp();
+    }
+    void TearDown() override {
+        TradeOrdersTest::TearDown();
+        ZQPlatform::SetClock(nullptr);
+    }
+};
+
+TEST_P(InsertAnswerTest, ReachesTheHostWithThePrefixedText) {
+    LoginReady();
+    const InsertAnswerCase& c = GetParam();
+    server.Push(TradeFrameBytes(MsgRspOrderInsert, 9, '1', c.payload, c.errorId));
+    ASSERT_TRUE(log.Wait("OnRspOrderInsert", 1, kChainWait));
+    const HostEvent e = log.Named("OnRspOrderInsert")[0];
+    EXPECT_EQ(e.errorId, c.errorId);
+    EXPECT_EQ(Hex(e.text), Hex(c.text));
+    EXPECT_LE(e.text.size(), 80u);
+    EXPECT_TRUE(SameBytes(e.bytes, c.record.empty() ? std::string(302, '\0') : c.record));
+    EXPECT_TRUE(e.flag);
+}
+
+const std::string kShfe = "上海期货交易所";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InsertAnswerTest,
+    ::testing::Values(
+        InsertAnswerCase{"PrefixBeforeTheCatalogueText", InsertAnswerRow(AnswerFor("rb2705", Gbk("报单被拒绝"))), 16,
+                         Gbk("[报单被拒绝] CTP:找不到合约"), InsertAnswerInfo(AnswerFor("rb2705", ""), Gbk(kShfe))},
+        InsertAnswerCase{"SuccessEndsWithTheBlank", InsertAnswerRow(AnswerFor("rb2705", "ok")), 0, "[ok] ",
+                         InsertAnswerInfo(AnswerFor("rb2705", ""), Gbk(kShfe))},
+        InsertAnswerCase{"UnknownInstrumentHasNoExchangeName", InsertAnswerRow(AnswerFor("ab1234", "")), 0, "[] ",
+                         InsertAnswerInfo(AnswerFor("ab1234", ""), "")},
+        InsertAnswerCase{"PrefixRunsToThePayloadsEnd",
+                         InsertAnswerRow(AnswerFor("rb2705", "xyz")).substr(0, 85 + 3), 0, "[xyz] ",
+                         InsertAnswerInfo(AnswerFor("rb2705", ""), Gbk(kShfe))},
+        // "[ab" and 38 characters are 79 bytes: the 39th would end past byte 80.
+        InsertAnswerCase{"CutToWholeCharacters", InsertAnswerRow(AnswerFor("rb2705", "ab" + Repeat(Gbk("价"), 40))), 16,
+                         "[ab" + Repeat(Gbk("价"), 38), InsertAnswerInfo(AnswerFor("rb2705", ""), Gbk(kShfe))},
+        InsertAnswerCase{"WithoutPayloadTheTextStays", "", 16, Gbk("CTP:找不到合约"), ""},
+        InsertAnswerCase{"ShortOfItsRecordIsNoPayload", InsertAnswerRow(AnswerFor("rb2705", "")).substr(0, 84), 16,
+                         Gbk("CTP:找不到合约"), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
