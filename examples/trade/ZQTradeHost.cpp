@@ -150,25 +150,35 @@ public:
         }
         for (auto& line : out) std::fputs(line.c_str(), stdout);
     }
-    // The last order record the library reported for an order reference.
-    bool FindOrder(int orderRef, ZQOrderInfo& out) {
-        for (auto it = orders.rbegin(); it != orders.rend(); ++it)
-            if (it->orderRefNumber == orderRef) {
-                out = *it;
+    // The last order record reported from index from on with an order
+    // reference: references count per session, so an older order may carry it too.
+    bool FindOrder(int orderRef, size_t from, ZQOrderInfo& out) {
+        for (size_t i = orders.size(); i > from; --i)
+            if (orders[i - 1].orderRefNumber == orderRef) {
+                out = orders[i - 1];
                 return true;
             }
         return false;
     }
+    size_t OrderCount() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return orders.size();
+    }
 
     void PrintBooks(IZQTradeApi& api) {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::printf("instruments held:\n");
         std::map<std::string, std::string> instruments;
-        for (auto& e : positions)
-            instruments[Text(e.second.instrument)] = Text(e.second.instrumentName) + " on " + Text(e.second.exchangeName);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto& e : positions)
+                instruments[Text(e.second.instrument)] =
+                    Text(e.second.instrumentName) + " on " + Text(e.second.exchangeName);
+        }
+        // Never into the library while holding the mutex that its callbacks take.
+        std::printf("instruments held:\n");
         for (auto& e : instruments)
             std::printf("  %-8s %s, at most %d a order\n", e.first.c_str(), e.second.c_str(),
                         api.GetMaxInsertOrderVolume(e.first.c_str(), 0));
+        std::lock_guard<std::mutex> lock(mutex);
         std::printf("orders:\n");
         for (auto& o : orders) PrintOrder(o);
         std::printf("trades:\n");
@@ -257,15 +267,17 @@ bool Trade(IZQTradeApi& api, Host& host) {
 
     std::printf("\norder: buy 2 rb2705 to open at 3500\n");
     int orderRef = 0;
+    const size_t known = host.OrderCount();
     const int inserted = api.ReqOrderInsert("rb2705", ZQDirectionBuy, ZQOffsetOpen, '1', 2, '1', 3500.0, 0, &orderRef);
     std::printf("insert: %d (order ref %d)\n", inserted, orderRef);
     ZQOrderInfo order{};
-    if (!host.Wait([&] { return host.insertAnswers > 0 && host.FindOrder(orderRef, order); }, "the order")) return false;
+    if (!host.Wait([&] { return host.insertAnswers > 0 && host.FindOrder(orderRef, known, order); }, "the order"))
+        return false;
     Host::PrintOrder(order);
 
     std::printf("\ncancel order #%d\n", order.orderId);
     std::printf("cancel: %d\n", api.ReqCancelOrderAction(order.orderId));
-    if (!host.Wait([&] { return host.cancelAnswers > 0 && host.FindOrder(orderRef, order) &&
+    if (!host.Wait([&] { return host.cancelAnswers > 0 && host.FindOrder(orderRef, known, order) &&
                                 order.status == ZQOrderStatusCancelled; },
                    "the cancellation"))
         return false;
