@@ -3,7 +3,12 @@
 #include <cstring>
 
 #include "ZQErrorCatalogue.h"
+#include "ZQFixedText.h"
 #include "ZQTradeApi.h"
+
+ZQTradeEvent::~ZQTradeEvent() {
+    if (payload) ZQTradeApi::WipeBytes(payload.get(), static_cast<size_t>(payloadLength));
+}
 
 CZQCallback::~CZQCallback() {
     {

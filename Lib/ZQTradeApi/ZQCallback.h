@@ -22,6 +22,9 @@
 class CZQTradeApi;
 
 struct ZQTradeEvent {
+    // Answers may echo passwords: the copy does not outlive the event.
+    ~ZQTradeEvent();
+
     std::int32_t msgId = 0;  // -2 link up, -1 link lost, else the frame's id
     bool isLast = false;
     std::int32_t errorId = 0;

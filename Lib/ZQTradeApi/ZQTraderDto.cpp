@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ZQFixedText.h"
+
 CZQTraderDto::CZQTraderDto() {
     start = end = buffer;
     capacity = kTradeMaxFrame;
@@ -15,6 +17,8 @@ CZQTraderDto::CZQTraderDto(const ZQTradeMsgHeader& header, const char* payload) 
     end = buffer + kTradeHeaderSize + (payloadLength > 0 ? payloadLength : 0);
     complete = true;
 }
+
+CZQTraderDto::~CZQTraderDto() { ZQTradeApi::WipeBytes(buffer, sizeof buffer); }
 
 std::int32_t CZQTraderDto::TotalLength() const {
     std::int32_t total;

@@ -13,6 +13,8 @@ public:
     // An outgoing frame: the header and totalLength - 43 payload bytes. The
     // caller has checked totalLength against the frame limit.
     CZQTraderDto(const ZQTradeMsgHeader& header, const char* payload);
+    // Login and password frames carry passwords: nothing stays behind in freed memory.
+    ~CZQTraderDto() override;
 
     int RecvWanted() override;
     bool IsRecvComplete() override;
