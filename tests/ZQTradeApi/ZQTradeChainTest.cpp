@@ -115,7 +115,9 @@ TEST_F(TradeChainTest, ReadyOnlyOnceThePositionsAndTheFundAreReported) {
     EXPECT_EQ(probe.Results(), expected);
     EXPECT_TRUE(api->Ready());
     EXPECT_TRUE(server.WaitFrames(MsgReqLogout, 1, kChainWait));
-    api->SetTradeSpi(nullptr);
+    // The logout's answer may still be on its way to the probe: end the callback
+    // thread before the probe goes.
+    api.reset();
 }
 
 TEST_F(TradeChainTest, LeavesTheBooksTheDataSetDescribes) {

@@ -133,7 +133,8 @@ TEST_F(TradeLinkTest, SendRequestLimitsAndNoLink) {
 }
 
 TEST_F(TradeLinkTest, ObjectHearsEachEventBeforeTheTable) {
-    ZQMsgCallBackTable table = RecordingTable::Make();
+    static ZQMsgCallBackTable table;  // outlives any call still in flight
+    table = RecordingTable::Make();
     RecordingTable::Log() = &log;
     api->SetMsgCallBack(&table);
     LoginAndWait();
@@ -151,6 +152,7 @@ TEST_F(TradeLinkTest, ObjectHearsEachEventBeforeTheTable) {
     ASSERT_TRUE(log.Wait("OnRspLogout", 2, kWait));
     ZQPlatform::SleepMs(50);
     EXPECT_EQ(log.Named("OnRspLogout", "table").size(), 1u);
+    api.reset();  // no callback left in flight
     RecordingTable::Log() = nullptr;
 }
 
