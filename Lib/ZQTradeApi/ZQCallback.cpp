@@ -10,7 +10,9 @@ ZQTradeEvent::~ZQTradeEvent() {
     if (payload) ZQTradeApi::WipeBytes(payload.get(), static_cast<size_t>(payloadLength));
 }
 
-CZQCallback::~CZQCallback() {
+CZQCallback::~CZQCallback() { Stop(); }
+
+void CZQCallback::Stop() {
     {
         std::lock_guard<std::mutex> lock(queueLock);
         stopping = true;

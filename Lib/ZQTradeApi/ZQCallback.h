@@ -64,6 +64,8 @@ public:
     // The library's own object is never destroyed; this stops and joins the
     // thread for objects made by tests.
     ~CZQCallback();
+    // Ends the callback thread after the event it is handling; never called on it.
+    void Stop();
     CZQCallback(const CZQCallback&) = delete;
     CZQCallback& operator=(const CZQCallback&) = delete;
 

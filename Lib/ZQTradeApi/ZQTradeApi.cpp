@@ -42,6 +42,8 @@ CZQTradeApi::~CZQTradeApi() {
     }
     if (model) model->CloseLink();
     model.reset();
+    // Joined while tradeCallback still names it: the thread's last handler uses it.
+    tradeCallback->Stop();
     tradeCallback.reset();
     ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);
 }

@@ -110,11 +110,15 @@ protected:
     }
 
     // The order and cancel frames sent since the last call. A marker request
-    // sent after them bounds the wait: frames of one link arrive in order.
+    // sent after them bounds the wait: frames of one link arrive in order, and
+    // so do the server's answers, so once the marker's answer is in, so are
+    // the answers to everything sent before it.
     std::vector<TradeFrame> NewOrderFrames() {
         const size_t markers = server.FramesWithId(MsgReqQryConfirmSettlementInfo).size();
+        const size_t answered = log.Named("OnRspQryConfirmSettlementInfo").size();
         EXPECT_EQ(api->ReqQryConfirmSettlementInfo(), 0);
         EXPECT_TRUE(server.WaitFrames(MsgReqQryConfirmSettlementInfo, markers + 1, kChainWait));
+        EXPECT_TRUE(log.Wait("OnRspQryConfirmSettlementInfo", answered + 1, kChainWait));
         std::vector<TradeFrame> out;
         auto all = server.Frames();
         for (size_t i = seenFrames; i < all.size(); ++i)
