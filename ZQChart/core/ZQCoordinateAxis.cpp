@@ -255,6 +255,8 @@ bool CZQCoordinateAxis::CalcValueGrid(std::int32_t length, std::int32_t minBarSi
     if (raw > 1.0) {
         while (p < raw) p *= 10.0;
     }
+    // Past 1e308 the power is infinite, and dividing it never brings it down.
+    if (!std::isfinite(p)) return false;
     while (p > raw) p /= 10.0;
     double step = 10.0 * p;
     for (double m : {1.0, 2.0, 5.0, 10.0}) {

@@ -69,7 +69,7 @@ public:
 
     // The value grid for [min, max]: spacing, step, and the pixel and value of
     // one entry. False, outputs untouched, for a range that is not positive and
-    // finite or an axis shorter than minBarSize.
+    // finite, one whose step is no finite double, or an axis shorter than minBarSize.
     static bool CalcValueGrid(std::int32_t length, std::int32_t minBarSize, std::int32_t& barSize,
                               double& valuePerBar, std::int32_t& firstPixel, double& firstValue,
                               double max, double min, ZQAxisRangeKind kind);

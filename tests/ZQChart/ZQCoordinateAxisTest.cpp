@@ -259,6 +259,9 @@ TEST(CoordinateAxisTest, CalcValueGridRefusesWhatHasNoGrid) {
     EXPECT_FALSE(CZQCoordinateAxis::CalcValueGrid(20, 30, bar, step, first, value0, 200, 100, ZQAxisRangeKind::Centred));
     EXPECT_FALSE(CZQCoordinateAxis::CalcValueGrid(300, 0, bar, step, first, value0, 200, 100, ZQAxisRangeKind::Centred));
     EXPECT_FALSE(CZQCoordinateAxis::CalcValueGrid(300, 30, bar, step, first, value0, 1e308, -1e308, ZQAxisRangeKind::Centred));
+    // A finite range so wide that its power of ten is not a double: one grid step
+    // of the axis would overflow, and the search for it must not run forever.
+    EXPECT_FALSE(CZQCoordinateAxis::CalcValueGrid(30, 30, bar, step, first, value0, 1.5e308, 0, ZQAxisRangeKind::Centred));
     EXPECT_EQ(bar, 11);
     EXPECT_EQ(first, 12);
     EXPECT_EQ(step, 13);
