@@ -57,10 +57,16 @@ void CZQCandleStickIndicator::SetAxis(CZQCoordinateAxis* timeAxis, CZQCoordinate
 
 void CZQCandleStickIndicator::AlignTo(const CZQCoordinateAxis* timeAxis) {
     if (!timeAxis || candles_.empty() || timeAxis->Coordinates().empty()) return;
-    // The newest candle then lies on the axis's last grid entry.
-    indexOffset_ = OffsetOf(std::int64_t{Count()} - timeAxis->Size() - timeAxis->Coordinates().front().index);
+    // The newest candle then lies on the axis's last grid entry, or just below
+    // the top of the index range, so that its end index is one too.
+    const std::int64_t aligned = std::int64_t{Count()} - timeAxis->Size() - timeAxis->Coordinates().front().index;
+    indexOffset_ = OffsetOf(std::max(aligned, std::int64_t{Count()} - kInt32Max));
     requestCount_ = 0;
     requestBase_ = -indexOffset_;
+}
+
+std::int32_t CZQCandleStickIndicator::GetEndIndex() const {
+    return ZQPixel::Clamp(std::int64_t{Count()} - indexOffset_);
 }
 
 CZQCandleStickIndicatorData* CZQCandleStickIndicator::GetData(std::int32_t index) {

@@ -35,7 +35,9 @@ public:
     void SetAxis(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis) override;
     CZQCandleStickIndicatorData* GetData(std::int32_t index) override;
     std::int32_t GetBeginIndex() const override { return -indexOffset_; }
-    std::int32_t GetEndIndex() const override { return Count() - indexOffset_; }
+    // Saturates at the top of the index range (candles added after the newest
+    // one that an alignment put there).
+    std::int32_t GetEndIndex() const override;
     void Clear() override;
     void RemoveAxis(CZQCoordinateAxis* axis) override;
     ZQAxisRangeKind GetAxisRangeKind() const override { return ZQAxisRangeKind::Centred; }

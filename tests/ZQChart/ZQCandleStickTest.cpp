@@ -3,6 +3,7 @@
 // building on an empty candlestick.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,30 @@ TEST(CandleBuildTest, NothingIsBuiltAroundAMissingBar) {
     EXPECT_FALSE(c->BuildCandles(0, 1, low, high));
     EXPECT_EQ(c->Count(), 0);
     EXPECT_EQ(c->GetEndIndex(), 0);
+    CZQKLineFactory::Destroy(f);
+}
+
+// A time axis scrolled to the top of the index range: the newest candle's end
+// index saturates instead of wrapping round below its begin index.
+TEST(CandleBuildTest, IndexesAtTheTopOfTheRangeStayOrdered) {
+    CZQKLineFactory* f = CZQKLineFactory::Create(NewInstrument("top").c_str(), 1, ZQPeriodMinute);
+    f->SetOpenCloseTime(kNight, "SHFE");
+    CZQCoordinateAxis* time = f->CreateAxis(100);
+    for (int i = 0; i < 31; ++i) time->Scroll(std::numeric_limits<std::int32_t>::min());
+    ASSERT_EQ(time->Coordinates().back().index, std::numeric_limits<std::int32_t>::max());
+    CZQCandleStickIndicator* c = f->Candlestick();
+    CZQKLineFactory::SetIndicatorAxis(c, time, time);
+    const ZQKLineRecord bar = Tick(Bj(2026, 1, 6, 21, 0), Bj(2026, 1, 7), 10.0);
+    f->UpdateMarketData(&bar, 1, ZQPeriodMinute);
+    ASSERT_EQ(c->Count(), 1);
+    EXPECT_GT(c->GetEndIndex(), c->GetBeginIndex());
+    EXPECT_NE(c->GetData(c->GetBeginIndex()), nullptr);
+    // A candle after it has no end index of its own: it stays the top.
+    const ZQKLineRecord next = Tick(Bj(2026, 1, 6, 21, 1), Bj(2026, 1, 7), 11.0);
+    f->UpdateMarketData(&next, 1, ZQPeriodMinute);
+    ASSERT_EQ(c->Count(), 2);
+    EXPECT_EQ(c->GetEndIndex(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(c->GetData(c->GetBeginIndex())->data.close, 10.0);
     CZQKLineFactory::Destroy(f);
 }
 
