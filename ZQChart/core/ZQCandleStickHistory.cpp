@@ -24,14 +24,17 @@ void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
     const std::int64_t count = ownerFactory_->PeriodCount();
     const std::int64_t begin = GetBeginIndex();
     const std::int64_t shown = historyAxis_ ? historyAxis_->Size() : 0;
-    std::int64_t n = 0;
+    // Candles wanted, at most what one request can name, so that the bars stay
+    // well inside 64 bits however large the count.
+    std::int64_t candles = 0;
     if (index < begin && requestBase_ >= begin) {
-        n = std::max((shown + 1) * count, (lookBack_ + begin - index) * count);
+        candles = std::max(shown + 1, lookBack_ + begin - index);
     } else if (requestBase_ == begin && begin < index && index <= begin + 2 * std::int64_t{lookBack_}) {
-        n = std::max((shown + 1) * count, (lookBack_ + index - begin) * count);
+        candles = std::max(shown + 1, lookBack_ + index - begin);
     } else {
         return;
     }
+    const std::int64_t n = std::min<std::int64_t>(candles, std::numeric_limits<std::int32_t>::max()) * count;
     if (!historyAxis_) return;
     const ZQFactoryCallback* table = ownerFactory_->Callback();
     if (!table || !table->requestKLineData || candles_.empty()) return;

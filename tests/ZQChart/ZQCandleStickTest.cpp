@@ -91,6 +91,31 @@ INSTANTIATE_TEST_SUITE_P(Indexes, LookBackCaseTest,
                          ::testing::Values(LookBackCase{-5, 101}, LookBackCase{-90, 110}, LookBackCase{30, 101},
                                            LookBackCase{40, 101}, LookBackCase{41, 0}, LookBackCase{0, 0}));
 
+// The largest period count, look-back and distance an int32 allows: the bars
+// asked for saturate at the largest count instead of overflowing on the way.
+TEST(HistoryRequestTest, HugeCountsSaturate) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    asked.clear();
+    ZQFactoryCallback table{&Record};
+    CZQKLineFactory* f = CZQKLineFactory::Create(NewInstrument("huge").c_str(), kMax, ZQPeriodMinute);
+    f->SetCallback(&table);
+    f->SetOpenCloseTime(kNight, "SHFE");
+    CZQCoordinateAxis* time = f->CreateAxis(100);
+    for (int i = 0; i < 29; ++i) time->Scroll(std::numeric_limits<std::int32_t>::min());  // indexes near 2^31
+    CZQCandleStickIndicator* c = f->Candlestick();
+    CZQKLineFactory::SetIndicatorAxis(c, time, time);
+    const ZQKLineRecord bar = Tick(Bj(2026, 1, 6, 21, 0), Bj(2026, 1, 7), 10.0);
+    f->UpdateMarketData(&bar, 1, ZQPeriodMinute);
+    ASSERT_EQ(c->Count(), 1);
+    ASSERT_GT(c->GetBeginIndex(), 2000000000);
+    c->RaiseLookBack(kMax);
+    c->RequestHistory(std::numeric_limits<std::int32_t>::min());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].count, kMax);
+    EXPECT_EQ(c->RequestBase(), c->GetBeginIndex() - 1);
+    CZQKLineFactory::Destroy(f);
+}
+
 TEST_F(LookBackTest, TheHistoryAxisIsForgottenWithTheAxis) {
     EXPECT_EQ(c->HistoryAxis(), time);
     f->DestroyAxis(time);
