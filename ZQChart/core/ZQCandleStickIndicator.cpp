@@ -244,13 +244,15 @@ bool CZQCandleStickIndicator::FillCandle(std::int32_t first, std::int32_t end, C
     }
     SetCandleTimes(firstBar, lastBar, d);
     if (unit == ZQPeriodMinute || unit == ZQPeriodHour) {
-        // The bars carry the day's running volume: a candle holds its growth,
-        // unless a new trading day started it over.
-        if (prev) {
+        // The bars carry the day's running volume: a candle holds its growth
+        // since the candle before on the same trading day. The first candle of
+        // a day holds the day's total so far, also when that is more than the
+        // whole of the day before.
+        if (prev && CZQKLineSeries::SameTradingDay(prev->data.tradingDay, d.tradingDay)) {
             const std::int64_t grown = std::int64_t{d.lastVolume} - prev->data.lastVolume;
             if (grown >= 0) d.volume = ZQPixel::Clamp(grown);
         }
-        if (next) {
+        if (next && CZQKLineSeries::SameTradingDay(next->data.tradingDay, d.tradingDay)) {
             const std::int64_t grown = std::int64_t{next->data.lastVolume} - d.lastVolume;
             if (grown >= 0) next->data.volume = ZQPixel::Clamp(grown);
         }

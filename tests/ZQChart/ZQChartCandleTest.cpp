@@ -149,6 +149,48 @@ TEST_P(UnitGroupingTest, CandlesFromHandComputedBars) {
 INSTANTIATE_TEST_SUITE_P(Units, UnitGroupingTest, ::testing::ValuesIn(UnitCases()),
                          [](const ::testing::TestParamInfo<UnitCase>& i) { return std::string(i.param.name); });
 
+// A trading day whose running volume soon passes the whole of the day before
+// (a quiet half day): its first candle holds its own total, not the difference
+// to the other day's, whether the days arrive in order or the older as history.
+struct DayChangeCase {
+    const char* name;
+    std::int32_t unit;
+    bool olderAsHistory;
+};
+
+std::ostream& operator<<(std::ostream& os, const DayChangeCase& c) { return os << c.name; }
+
+class VolumeAcrossDaysTest : public ChartHost, public ::testing::WithParamInterface<DayChangeCase> {};
+
+TEST_P(VolumeAcrossDaysTest, FirstCandleOfADayHoldsItsOwnTotal) {
+    const DayChangeCase& k = GetParam();
+    const std::int64_t d1 = Bj(2026, 1, 7), d2 = Bj(2026, 1, 8);
+    const std::int64_t step = k.unit == ZQPeriodHour ? 3600 : 60;
+    const std::vector<ZQKLineRecord> first = {R(Bj(2026, 1, 7, 9, 0), d1, 1, 1, 1, 1, 10),
+                                              R(Bj(2026, 1, 7, 9, 0) + step, d1, 1, 1, 1, 1, 20)};
+    const std::vector<ZQKLineRecord> second = {R(Bj(2026, 1, 8, 9, 0), d2, 1, 1, 1, 1, 50),
+                                               R(Bj(2026, 1, 8, 9, 0) + step, d2, 1, 1, 1, 1, 60)};
+    CZQKLineFactory* f = Make(1, k.unit, kDayOnly);
+    if (k.olderAsHistory) {
+        Feed(f, second, k.unit);
+        Feed(f, first, k.unit);
+    } else {
+        Feed(f, first, k.unit);
+        Feed(f, second, k.unit);
+    }
+    const std::vector<ZQCandleStickData> got = Candles(f, FirstIndex(f));
+    ASSERT_EQ(got.size(), 4u);
+    const std::int32_t want[] = {10, 10, 50, 10};
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].volume, want[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, VolumeAcrossDaysTest,
+                         ::testing::Values(DayChangeCase{"MinutesInOrder", ZQPeriodMinute, false},
+                                           DayChangeCase{"MinutesOlderAsHistory", ZQPeriodMinute, true},
+                                           DayChangeCase{"HoursInOrder", ZQPeriodHour, false},
+                                           DayChangeCase{"HoursOlderAsHistory", ZQPeriodHour, true}),
+                         [](const ::testing::TestParamInfo<DayChangeCase>& i) { return std::string(i.param.name); });
+
 // ---- creation and period changes ----------------------------------------------------
 
 TEST(ChartCreationTest, RefusesWhatCannotBeAChart) {
