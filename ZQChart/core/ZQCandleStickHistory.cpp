@@ -55,8 +55,8 @@ void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
     // Noted first: a host that answers from inside the call sees the request made.
     ++requestCount_;
     requestBase_ = ToInt32(begin - bars / count);
-    table->requestKLineData(ownerFactory_, ownerFactory_->InstrumentId().c_str(),
-                            unit == ZQPeriodQuarter ? ZQPeriodMonth : unit, time, bars, 1);
+    CZQHostCallScope::RequestBars(table->requestKLineData, ownerFactory_, ownerFactory_->InstrumentId().c_str(),
+                                  unit == ZQPeriodQuarter ? ZQPeriodMonth : unit, time, bars, 1);
 }
 
 bool CZQCandleStickIndicator::FindByUpdateTime(std::int64_t time, std::int32_t& index) const {

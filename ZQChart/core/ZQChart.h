@@ -120,7 +120,8 @@ extern "C" {
 // The library asks for count bars of periodUnit next to time: newer than time
 // when backward is 0, older when it is 1. The host answers later through
 // ZQFactoryUpdateMarketData on that factory. Runs inside the export that
-// needed the bars, on the host's thread.
+// needed the bars, on the host's thread, once that export's own work is done:
+// the host may call any export from inside it.
 typedef void (*ZQRequestKLineData)(CZQKLineFactory* factory, const char* instrumentId,
                                    int32_t periodUnit, int64_t time, int32_t count,
                                    int32_t backward);

@@ -1,8 +1,9 @@
 // The chart core's exports: factories, axes and the candlestick. Every handle
 // is the host's word; null ones are never dereferenced. Nothing is thrown across
 // the boundary: a failure inside (out of memory) leaves the call without effect
-// or result. Exports that may call the host open a CZQHostCallScope, so that
-// updates the host makes from inside its callback wait until they return.
+// or result. Exports that may call the host open a CZQHostCallScope: the host
+// is called once their own work is done, and updates it makes from inside its
+// callback wait behind.
 #include <new>
 
 #include "ZQCandleStickIndicator.h"

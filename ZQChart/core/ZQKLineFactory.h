@@ -5,9 +5,10 @@
 // indicators; the series belongs to the process-wide store.
 //
 // Single-threaded: every export runs to completion on the host's thread. The
-// one call into the host, the request for bars, runs inside an export; an
-// update the host makes from inside it is queued and applied when that export
-// returns (CZQHostCallScope), so no series or candle list changes under a loop.
+// one call into the host, the request for bars, is made as the export that
+// needed the bars returns, after its own work, and an update the host makes
+// from inside it is queued behind it (CZQHostCallScope): so no series or candle
+// list changes under a loop, whatever export the host calls from inside.
 #pragma once
 
 #include <cstdint>
@@ -99,8 +100,9 @@ private:
     std::string exchangeId_;
 };
 
-// Marks an export that may call the host. While one is active, host updates
-// are queued; the outermost scope applies them, in order, as it closes.
+// Marks an export that may call the host. While one is active, requests for
+// bars and host updates are queued; the outermost scope makes and applies them,
+// in order, as it closes.
 class CZQHostCallScope {
 public:
     CZQHostCallScope();
@@ -111,6 +113,10 @@ public:
     static bool Active();
     static void Queue(CZQKLineFactory* factory, const ZQKLineRecord* records, std::int32_t count,
                       std::int32_t dataUnit);
+    // Asks the host for bars: at once outside any scope, else as the outermost
+    // scope closes. instrumentId must outlive the call (a series' own id).
+    static void RequestBars(ZQRequestKLineData call, CZQKLineFactory* factory, const char* instrumentId,
+                            std::int32_t unit, std::int64_t time, std::int32_t count, std::int32_t backward);
     // Drops what is queued for a factory that goes away.
     static void Forget(const CZQKLineFactory* factory);
 };

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "ZQKLineFactory.h"
 #include "ZQLocalTime.h"
 
 namespace {
@@ -72,10 +73,9 @@ ZQKLineBar* CZQKLineSeries::GetBar(std::int32_t index, CZQKLineFactory* factory,
     if (index <= requestedUpTo_) return nullptr;
     // Noted before the call, so a host that answers from inside it is not asked twice.
     requestedUpTo_ = ClampToInt32(std::int64_t{index} - 1 + want);
-    if (callback->requestKLineData) {
-        const std::int32_t unit = unit_ == ZQPeriodQuarter ? ZQPeriodMonth : unit_;
-        callback->requestKLineData(factory, instrumentId_.c_str(), unit, bars_.LastBar()->time, want, 0);
-    }
+    const std::int32_t unit = unit_ == ZQPeriodQuarter ? ZQPeriodMonth : unit_;
+    CZQHostCallScope::RequestBars(callback->requestKLineData, factory, instrumentId_.c_str(), unit,
+                                  bars_.LastBar()->time, want, 0);
     return nullptr;
 }
 

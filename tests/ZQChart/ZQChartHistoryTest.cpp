@@ -3,6 +3,7 @@
 // request.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,8 @@ std::vector<ZQKLineRecord> Minutes(int d, int from, int to) {
 
 class ChartHistoryTest : public ChartHost {
 protected:
-    // A minute chart whose time axis shows 100 candles, holding the first 100
-    // minutes of 2026-01-08 at indexes 0..99.
-    CZQKLineFactory* MinuteChart(std::int32_t count = 1) {
+    // A minute chart without bars whose time axis shows 100 candles.
+    CZQKLineFactory* EmptyChart(std::int32_t count = 1) {
         CZQKLineFactory* f = Make(count, ZQPeriodMinute);
         time = ZQCoordinateAxisCreate(f, 2970);
         value = ZQCoordinateAxisCreate(f, 400);
@@ -47,6 +47,11 @@ protected:
         c = ZQIndicatorGetCandlestick(f);
         ZQSetIndicatorAxis(c, time, value);
         ZQCoordinateAxisSetAutoZoom(value);
+        return f;
+    }
+    // The same holding the first 100 minutes of 2026-01-08 at indexes 0..99.
+    CZQKLineFactory* MinuteChart(std::int32_t count = 1) {
+        CZQKLineFactory* f = EmptyChart(count);
         Feed(f, Minutes(8, 0, 100 * count), ZQPeriodMinute);
         return f;
     }
@@ -184,12 +189,7 @@ TEST_F(ChartHistoryTest, QuarterChartsAskForMonthsInWholeQuarters) {
 // candles must not change the series under that loop: the answer is applied
 // when the export that asked returns.
 TEST_F(ChartHistoryTest, AnswersFromInsideTheRequestArriveWhenTheExportReturns) {
-    CZQKLineFactory* f = Make(1, ZQPeriodMinute);
-    time = ZQCoordinateAxisCreate(f, 2970);
-    value = ZQCoordinateAxisCreate(f, 400);
-    c = ZQIndicatorGetCandlestick(f);
-    ZQSetIndicatorAxis(c, time, value);
-    ZQCoordinateAxisSetAutoZoom(value);
+    CZQKLineFactory* f = EmptyChart(1);
     std::int32_t seenInside = -1;
     answer = [&](const Request& r) {
         if (r.backward == 1) {
@@ -226,5 +226,70 @@ TEST_F(ChartHistoryTest, AnswersFromInsideTheRequestArriveWhenTheExportReturns) 
     ASSERT_EQ(all.size(), 101u + 150u);
     for (std::size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i].firstBarIndex, all[i - 1].firstBarIndex + 1);
 }
+
+// A host that, asked for newer bars while candles are being built, changes the
+// chart from inside the request: the build it interrupted must not go on over
+// candles or bars that the host replaced.
+enum class Inside { ChangePeriod, ClearData, DestroyTimeAxis, DestroyFactory };
+
+struct InsideCase {
+    const char* name;
+    Inside action;
+};
+
+std::ostream& operator<<(std::ostream& os, const InsideCase& c) { return os << c.name; }
+
+class ChartReentryTest : public ChartHistoryTest, public ::testing::WithParamInterface<InsideCase> {};
+
+TEST_P(ChartReentryTest, ExportsCalledFromInsideARequestSeeNoBuildHalfDone) {
+    CZQKLineFactory* f = EmptyChart(5);
+    bool acted = false;
+    answer = [&](const Request& r) {
+        if (r.backward != 0 || acted) return;
+        acted = true;
+        switch (GetParam().action) {
+        case Inside::ChangePeriod: ZQSetFactoryPreiodUnit(f, 2, ZQPeriodMinute); break;
+        case Inside::ClearData: ZQFactoryClearMarketData(ids.back().c_str(), ZQPeriodMinute); break;
+        case Inside::DestroyTimeAxis: ZQCoordinateAxisDestroy(f, time); break;
+        case Inside::DestroyFactory:
+            ZQFactoryDestory(f);
+            Forget(f);
+            break;
+        }
+    };
+    Feed(f, Minutes(8, 0, 7), ZQPeriodMinute);
+    ASSERT_TRUE(acted);
+    if (GetParam().action == Inside::DestroyFactory) return;
+
+    // Every candle from the one that holds the oldest bar left on.
+    auto candles = [&] {
+        std::int32_t first = 0;
+        for (int k = 0; k < 8; ++k)
+            if (ZQIndicatorGetCandlestickIndexByUpdateTime(c, SessionMinute(8, k), &first)) return Candles(f, first);
+        return std::vector<ZQCandleStickData>{};
+    };
+    auto firstBars = [&] {
+        std::vector<std::int32_t> out;
+        for (const ZQCandleStickData& d : candles()) out.push_back(d.firstBarIndex);
+        return out;
+    };
+    switch (GetParam().action) {
+    case Inside::ChangePeriod: EXPECT_EQ(firstBars(), (std::vector<std::int32_t>{0, 2, 4, 6})); break;
+    case Inside::ClearData: EXPECT_TRUE(firstBars().empty()); break;
+    default: EXPECT_EQ(firstBars(), (std::vector<std::int32_t>{0, 5})); break;
+    }
+    // The chart goes on with the next minute.
+    Feed(f, Minutes(8, 7, 8), ZQPeriodMinute);
+    const std::vector<ZQCandleStickData> after = candles();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().close, Minutes(8, 7, 8)[0].close);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ChartReentryTest,
+                         ::testing::Values(InsideCase{"ChangePeriod", Inside::ChangePeriod},
+                                           InsideCase{"ClearData", Inside::ClearData},
+                                           InsideCase{"DestroyTimeAxis", Inside::DestroyTimeAxis},
+                                           InsideCase{"DestroyFactory", Inside::DestroyFactory}),
+                         [](const ::testing::TestParamInfo<InsideCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
