@@ -313,7 +313,12 @@ TEST_F(ChartFactoryTest, ClearMarketDataEmptiesTheSeriesAndMatchingCharts) {
     EXPECT_EQ(Candles(day).size(), 1u);
     CZQKLineFactory* fresh = MakeOn(ids.back(), 1, ZQPeriodMinute);
     EXPECT_TRUE(Candles(fresh).empty());
-    // Also with no factory of that unit.
+    // Also with no factory of that unit: the day chart moved to minutes, its day
+    // bars are gone when it comes back.
+    ZQSetFactoryPreiodUnit(day, 1, ZQPeriodMinute);
+    ZQFactoryClearMarketData(ids.back().c_str(), ZQPeriodDay);
+    ZQSetFactoryPreiodUnit(day, 1, ZQPeriodDay);
+    EXPECT_TRUE(Candles(day).empty());
     ZQFactoryClearMarketData(NewInstrument("nobody").c_str(), ZQPeriodWeek);
 }
 
