@@ -60,7 +60,10 @@ void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
 }
 
 bool CZQCandleStickIndicator::FindByUpdateTime(std::int64_t time, std::int32_t& index) const {
-    if (candles_.empty()) return false;
+    // No candle lies anywhere near 2^62 s from 1970; such a time would overflow
+    // the day arithmetic below.
+    constexpr std::int64_t kReach = std::int64_t{1} << 62;
+    if (candles_.empty() || time < -kReach || time > kReach) return false;
     const std::int32_t unit = ownerFactory_->PeriodUnit();
     std::int64_t from = time;
     // A day-based lookup at a midnight looks from the opening of that day's trading.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -547,6 +548,22 @@ TEST_F(ChartLookupTest, MidnightOfADayWithoutANightSessionLooksFromItsOpening) {
     ASSERT_TRUE(ZQIndicatorGetCandlestickIndexByUpdateTime(c, Bj(2026, 1, 7), &index));
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(ZQIndicatorGetCandlestickIndexByUpdateTime(c, Bj(2026, 1, 7, 8), &index));
+}
+
+// Any int64 the host passes is a time to look up: the ends of the range, and
+// the last UTC+8 midnight before the top, hold no candle.
+TEST_F(ChartLookupTest, TimesAtTheEndsOfTheRangeFindNothing) {
+    CZQKLineFactory* f = Make(1, ZQPeriodDay, kNight);
+    Feed(f, WeekDays(), ZQPeriodDay);
+    IZQChartIndicator* c = ZQIndicatorGetCandlestick(f);
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t lastMidnight = (kMax / 86400) * 86400 - 28800;
+    for (std::int64_t t : {kMax, std::numeric_limits<std::int64_t>::min(), lastMidnight}) {
+        std::int32_t index = 77;
+        EXPECT_FALSE(ZQIndicatorGetCandlestickIndexByUpdateTime(c, t, &index)) << t;
+        EXPECT_EQ(index, 77);
+        EXPECT_EQ(ZQIndicatorGetCandlestickByUpdateTime(c, t), nullptr) << t;
+    }
 }
 
 }  // namespace
