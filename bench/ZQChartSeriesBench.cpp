@@ -1,7 +1,8 @@
 // Series hot paths, each against a plain baseline measured in the same run:
 // live minute records merged by a minute series and by a month series against
 // a bare vector that replaces or appends by minute key, and a batch of older
-// bars put in front of a long series against one vector insertion.
+// bars put in front of a long series against one vector insertion. Then one
+// live minute through a whole chart, at two lengths of history.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ZQCandleStickIndicator.h"
+#include "ZQCoordinateAxis.h"
+#include "ZQKLineFactory.h"
 #include "ZQSeriesStore.h"
 
 namespace {
@@ -150,6 +154,42 @@ void BM_SeriesPrependHistory(benchmark::State& state) {
     if (series->Count() != static_cast<std::int32_t>(held + kBatch)) state.SkipWithError("history not prepended");
 }
 BENCHMARK(BM_SeriesPrependHistory)->Arg(1000)->Arg(10000);
+
+// One live minute through a whole chart (a 5-minute factory with a time axis of
+// 100 candles and an auto-zoomed value axis) after `held` minutes of history:
+// the cost must not grow with the history.
+CZQKLineFactory* NewChart(std::size_t held) {
+    static int next = 0;
+    CZQKLineFactory* f = CZQKLineFactory::Create(("chart#" + std::to_string(++next)).c_str(), 5, ZQPeriodMinute);
+    f->SetOpenCloseTime(kSessions, "SHFE");
+    CZQCoordinateAxis* time = f->CreateAxis(100 * 30);
+    CZQCoordinateAxis* value = f->CreateAxis(400);
+    value->SetAutoZoom();
+    CZQKLineFactory::SetIndicatorAxis(f->Candlestick(), time, value);
+    f->UpdateMarketData(Minutes().data(), static_cast<std::int32_t>(held), ZQPeriodMinute);
+    return f;
+}
+
+void BM_FactoryLiveMinute(benchmark::State& state) {
+    PinZone();
+    const auto& minutes = Minutes();
+    const std::size_t held = static_cast<std::size_t>(state.range(0));
+    CZQKLineFactory* f = NewChart(held);
+    std::size_t i = held;
+    for (auto _ : state) {
+        if (i == minutes.size()) {
+            state.PauseTiming();
+            CZQKLineFactory::Destroy(f);
+            f = NewChart(held);
+            i = held;
+            state.ResumeTiming();
+        }
+        f->UpdateMarketData(&minutes[i++], 1, ZQPeriodMinute);
+    }
+    if (f->Candlestick()->Count() == 0) state.SkipWithError("no candles built");
+    CZQKLineFactory::Destroy(f);
+}
+BENCHMARK(BM_FactoryLiveMinute)->Arg(1000)->Arg(10000);
 
 }  // namespace
 
