@@ -45,7 +45,7 @@ TEST_F(ChartLifetimeTest, DestroyingAxesAndFactoriesInEveryOrder) {
         Feed(f[1], Evening(5000), ZQPeriodMinute);
 
         bool alive[kObjects] = {true, true, true, true, true, true};
-        int minute = 20;
+        int minute = 19;  // the bars so far end at minute 19
         for (int o : order) {
             if (o == A || o == B) {
                 ZQFactoryDestory(f[o]);
@@ -66,7 +66,11 @@ TEST_F(ChartLifetimeTest, DestroyingAxesAndFactoriesInEveryOrder) {
             for (int k : {A, B}) {
                 if (!alive[k]) continue;
                 Feed(f[k], Evening(k == A ? 100 : 5000, minute, minute + 1), ZQPeriodMinute);
-                EXPECT_EQ(ZQIndicatorGetCandlestickData(ZQIndicatorGetCandlestick(f[k]), -1000), nullptr);
+                IZQChartIndicator* c = ZQIndicatorGetCandlestick(f[k]);
+                EXPECT_EQ(ZQIndicatorGetCandlestickData(c, -1000), nullptr);
+                const ZQCandleStickData* newest = ZQIndicatorGetCandlestickByUpdateTime(c, Bj(2026, 1, 6, 21, minute));
+                ASSERT_NE(newest, nullptr);
+                EXPECT_EQ(newest->close, (k == A ? 100 : 5000) + minute);
             }
             for (int a = TA; a < kObjects; ++a) {
                 if (!alive[a]) continue;
