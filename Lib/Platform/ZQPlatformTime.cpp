@@ -23,14 +23,23 @@ public:
     }
 };
 
-SystemClock systemClock;
-std::atomic<IClock*> current{&systemClock};
+// Never destroyed: transport and callback threads that run until the process
+// ends read it while the process exits.
+IClock& SystemClockInstance() {
+    static IClock* const clock = new SystemClock;
+    return *clock;
+}
+
+std::atomic<IClock*> current{nullptr};  // null: the system clock
 
 }  // namespace
 
-IClock& Clock() { return *current.load(std::memory_order_acquire); }
+IClock& Clock() {
+    IClock* clock = current.load(std::memory_order_acquire);
+    return clock ? *clock : SystemClockInstance();
+}
 
-void SetClock(IClock* clock) { current.store(clock ? clock : &systemClock, std::memory_order_release); }
+void SetClock(IClock* clock) { current.store(clock, std::memory_order_release); }
 
 void SleepMs(int ms) {
     if (ms <= 0) return;
