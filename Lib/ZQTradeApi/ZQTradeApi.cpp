@@ -7,23 +7,8 @@
 #include "ZQSocketModel.h"
 #include "ZQTradeTexts.h"
 
-namespace {
-
-size_t BoundedLength(const char* text, size_t bound) {
-    size_t n = 0;
-    while (n < bound && text[n] != '\0') ++n;
-    return n;
-}
-
-// Copies at most width bytes and zero-pads the field.
-template <size_t N>
-void FillField(char (&field)[N], const char* text) {
-    size_t n = BoundedLength(text, N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text, n);
-}
-
-}  // namespace
+using ZQTradeApi::FixedTextLength;
+using ZQTradeApi::WriteFixedText;
 
 CZQTradeApi::CZQTradeApi() : tradeCallback(new CZQCallback) {
     std::memset(&loginRequest, 0, sizeof loginRequest);
@@ -51,7 +36,7 @@ CZQTradeApi::~CZQTradeApi() {
 void CZQTradeApi::SetTradeSpi(IZQTradeSpi* spi) { tradeCallback->spi = spi; }
 
 std::string CZQTradeApi::AccountText() const {
-    return std::string(loginRequest.account, BoundedLength(loginRequest.account, sizeof loginRequest.account));
+    return ZQTradeApi::ReadFixedText(loginRequest.account);
 }
 
 void CZQTradeApi::ReportProgress(bool done, double percent, const char* format) {
@@ -63,7 +48,7 @@ void CZQTradeApi::ReportProgress(bool done, double percent, const char* format) 
 int CZQTradeApi::Login(const char* list, const char* account, const char* password) {
     if (!list || !account || !password) return kResultMissing;
     // An account that the 16-byte field cannot carry whole is refused, not cut.
-    if (BoundedLength(account, sizeof loginRequest.account + 1) > sizeof loginRequest.account) return kResultRefused;
+    if (FixedTextLength(account, sizeof loginRequest.account + 1) > sizeof loginRequest.account) return kResultRefused;
     std::lock_guard<std::recursive_mutex> books(bookLock);
     bool haveModel;
     {
@@ -88,8 +73,8 @@ int CZQTradeApi::Login(const char* list, const char* account, const char* passwo
         }
     }
     serverList = list;
-    FillField(loginRequest.account, account);
-    FillField(loginRequest.password, password);
+    WriteFixedText(loginRequest.account, account);
+    WriteFixedText(loginRequest.password, password);
     loginFailed = false;
     {
         std::lock_guard<std::mutex> link(linkLock);
