@@ -106,6 +106,11 @@ private:
 TEST_F(TradeChainTest, ReadyOnlyOnceThePositionsAndTheFundAreReported) {
     CZQTradeApi* raw = api.get();
     GateProbe probe(log, raw);
+    // Whatever way the test ends, the callback thread ends before the probe goes.
+    struct EndCallbacks {
+        std::unique_ptr<CZQTradeApi>& api;
+        ~EndCallbacks() { api.reset(); }
+    } endCallbacks{api};
     api->SetTradeSpi(&probe);
     EXPECT_EQ(api->Logout(), 114);
     LoginReady();
@@ -115,9 +120,6 @@ TEST_F(TradeChainTest, ReadyOnlyOnceThePositionsAndTheFundAreReported) {
     EXPECT_EQ(probe.Results(), expected);
     EXPECT_TRUE(api->Ready());
     EXPECT_TRUE(server.WaitFrames(MsgReqLogout, 1, kChainWait));
-    // The logout's answer may still be on its way to the probe: end the callback
-    // thread before the probe goes.
-    api.reset();
 }
 
 TEST_F(TradeChainTest, LeavesTheBooksTheDataSetDescribes) {

@@ -41,6 +41,7 @@ protected:
     CZQTestTradeServer server;
     HostLog log;
     RecordingSpi spi{log};
+    ManualClock clock;  // when installed, read by the link's worker until TearDown ends it
     std::unique_ptr<CZQTradeApi> api;
 };
 
@@ -280,7 +281,6 @@ TEST_F(TradeLinkTest, CloseDropsTheLinkAndLoginAfterwardsMakesANewOne) {
 std::string HeartbeatBytes() { return std::string("\x2b\0\0\0\x01\0\0\0", 8) + std::string(35, '\0'); }
 
 TEST_F(TradeLinkTest, HeartbeatEveryThirtySecondsWhateverTheTraffic) {
-    ManualClock clock;
     ZQPlatform::SetClock(&clock);
     LoginAndWait();
     clock.seconds += 29;
@@ -293,7 +293,6 @@ TEST_F(TradeLinkTest, HeartbeatEveryThirtySecondsWhateverTheTraffic) {
     clock.seconds += 30;
     ASSERT_TRUE(server.WaitFrames(MsgHeartbeat, 2, kWait));
     for (auto& f : server.FramesWithId(MsgHeartbeat)) EXPECT_EQ(Hex(f.raw), Hex(HeartbeatBytes()));
-    api.reset();  // before the clock goes
 }
 
 TEST_F(TradeLinkTest, HeartbeatInRealTime) {

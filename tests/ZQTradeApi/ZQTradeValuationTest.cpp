@@ -208,9 +208,10 @@ TEST_F(ValuationTest, HostMarketDataAndServerPushesShareTheBooks) {
         after.frozenCommission = 20;
         server.Push(TradeFrameBytes(MsgRtnTrade, 0, '1', TradeReturnRow(open, after)));
     }
-    ASSERT_TRUE(log.Wait("OnTrade", 41, kChainWait));
+    const bool allTrades = log.Wait("OnTrade", 41, kChainWait);
     stop = true;
     host.join();
+    ASSERT_TRUE(allTrades);
     auto profit = ProfitAndSum();
     EXPECT_EQ(profit.first, profit.second);
     const ZQFundInfo f = Fund();
