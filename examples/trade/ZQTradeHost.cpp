@@ -229,12 +229,12 @@ private:
         va_end(args);
         Signal([&] { lines.push_back(line); });
     }
+    // Notified under the mutex: once main has seen the change it may end and
+    // destroy this host, so the callback thread must be done with it by then.
     template <typename F>
     void Signal(F f) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            f();
-        }
+        std::lock_guard<std::mutex> lock(mutex);
+        f();
         changed.notify_all();
     }
 };
