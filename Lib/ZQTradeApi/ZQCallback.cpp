@@ -21,10 +21,6 @@ void CZQCallback::Stop() {
     if (callbackThread && callbackThread->joinable()) callbackThread->join();
 }
 
-bool CZQCallback::OnCallbackThread() const {
-    return callbackThread && std::this_thread::get_id() == callbackThread->get_id();
-}
-
 void CZQCallback::Append(std::unique_ptr<ZQTradeEvent> event) {
     {
         std::lock_guard<std::mutex> lock(queueLock);

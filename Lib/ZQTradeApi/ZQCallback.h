@@ -84,9 +84,6 @@ public:
     void NotifyPosition(const ZQPositionInfo* position);
     void NotifyFund(const ZQFundInfo* fund);
 
-    bool ThreadStarted() const { return threadRunning.load(); }
-    bool OnCallbackThread() const;
-
     std::atomic<CZQTradeApi*> owner{nullptr};
     std::atomic<IZQTradeSpi*> spi{nullptr};
     std::atomic<const ZQMsgCallBackTable*> msgCallBackTable{nullptr};

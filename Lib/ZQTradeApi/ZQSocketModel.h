@@ -31,7 +31,6 @@ public:
     void CloseLink();
     // 112 when the frame is longer than 4096 bytes, otherwise queued: 0.
     int SendPacket(const ZQTradeMsgHeader& header, const char* payload);
-    bool LinkUp() const { return linkUp.load(); }
 
     void OnConnect(int connId, int result, const char* host, int port) override;
     void OnReceive(int connId, int status, ZQLib::CZQTcpDataTransferObject* buffer) override;
@@ -42,8 +41,6 @@ public:
     // Server list text to (host, port) pairs, hosts resolved to dotted IPv4 text.
     static std::vector<std::pair<std::string, int>> ParseServerList(const std::string& text);
     static std::string ResolveHost(const std::string& text);
-
-    ZQLib::CZQTcpClient& Client() { return *client; }
 
 private:
     // Owned. A raw pointer, so that it still names the client while the client's

@@ -82,7 +82,6 @@ public:
     void SetMsgCallBack(const ZQMsgCallBackTable* table) { tradeCallback->msgCallBackTable = table; }
 
     std::recursive_mutex& BookLock() { return bookLock; }
-    CZQCallback& Callback() { return *tradeCallback; }
     bool Ready() const { return ready.load(); }
     bool LoginFailed() const { return loginFailed; }
     std::int32_t InitStep() const { return initStep; }
