@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"SettlementInfo", [](CZQTradeApi& a) { return a.ReqQrySettlementInfo("2026122799"); },
                     MsgReqQrySettlementInfo, PayloadWriter(25).Text(0, 16, "acct01").Text(16, 9, "202612279")},
         RequestCase{"ConfirmSettlement", [](CZQTradeApi& a) { return a.ReqConfirmSettlementInfo(); },
-                    MsgReqConfirmSettlementInfo, ""}),
+                    MsgReqConfirmSettlementInfo, ""},
+        RequestCase{"Logout", [](CZQTradeApi& a) { return a.Logout(); }, MsgReqLogout, kAccount16}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AnswerCase {
