@@ -302,6 +302,7 @@ TEST_F(TradeOrdersTest, ResultCodesWithoutASocketModel) {
         {"ReqQrySettlementInfo 2", [&] { return api->ReqQrySettlementInfo("20261228"); }},
         {"ReqConfirmSettlementInfo 2", [&] { return api->ReqConfirmSettlementInfo(); }},
         {"ReqQryTradeRate 0", [&] { return api->ReqQryTradeRate(); }},
+        {"Logout 2", [&] { return api->Logout(); }},
     };
     for (auto& call : calls) {
         const std::string name = call.first;
