@@ -39,7 +39,7 @@ void CZQTestTcpServer::Stop() {
     }
     for (Connection* c : all) {
         {
-            std::lock_guard<std::mutex> guard(c->sendLock);
+            std::lock_guard<std::mutex> guard(c->socketLock);
             if (c->socket != kInvalidSocket) ShutdownSocket(c->socket);
         }
         if (c->reader.joinable()) c->reader.join();
@@ -86,6 +86,7 @@ void CZQTestTcpServer::ReadLoop(int conn) {
     }
     {
         std::lock_guard<std::mutex> send(c->sendLock);
+        std::lock_guard<std::mutex> socket(c->socketLock);
         CloseSocket(c->socket);
         c->socket = kInvalidSocket;
     }
@@ -171,7 +172,7 @@ bool CZQTestTcpServer::SendSplit(int conn, const std::string& bytes, std::size_t
 void CZQTestTcpServer::Close(int conn) {
     Connection* c = At(conn);
     if (!c) return;
-    std::lock_guard<std::mutex> guard(c->sendLock);
+    std::lock_guard<std::mutex> guard(c->socketLock);
     if (c->socket != kInvalidSocket) ShutdownSocket(c->socket);
 }
 

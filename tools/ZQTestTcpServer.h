@@ -59,7 +59,10 @@ public:
 private:
     struct Connection {
         ZQPlatform::SocketHandle socket = ZQPlatform::kInvalidSocket;
-        std::mutex sendLock;  // held while sending and while the reader closes
+        // The reader closes holding both: sendLock waits out a send, and
+        // socketLock keeps a shutdown (which ends a blocked send) off a closed socket.
+        std::mutex sendLock;
+        std::mutex socketLock;
         bool open = true;
         std::string received;
         std::thread reader;
