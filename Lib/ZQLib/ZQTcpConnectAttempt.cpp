@@ -7,6 +7,10 @@ namespace ZQLib {
 
 using namespace ZQPlatform;
 
+namespace {
+constexpr int kAbortRepeatMs = 50;
+}
+
 CZQTcpConnectAttempt::CZQTcpConnectAttempt(const std::string& h, int p) : port(p) {
     std::strncpy(host, h.c_str(), kHostCapacity - 1);
 }
@@ -65,7 +69,12 @@ SocketHandle CZQTcpConnectAttempt::TakeSocket() {
 
 void CZQTcpConnectAttempt::Release() {
     if (!adopted) Abort();
-    if (task.valid()) task.wait();
+    // A shutdown that lands after the task's cancel check but before its
+    // connect has begun is lost: the kernel then keeps connecting until its own
+    // time-out, minutes later. Repeating it reaches the connect once it blocks.
+    while (task.valid() && task.wait_for(std::chrono::milliseconds(kAbortRepeatMs)) != std::future_status::ready) {
+        if (!adopted) Abort();
+    }
     std::lock_guard<std::mutex> lock(socketLock);
     if (socketHandle != kInvalidSocket) {
         // The task has ended: nobody else can touch this socket any more.
