@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -24,12 +25,19 @@ bool SetNonBlocking(int fd, bool on) {
     return fcntl(fd, F_SETFL, flags) == 0;
 }
 
+// Retried after a signal with what is left of the wait, so that signals
+// arriving faster than the time-out cannot stretch it without end.
 int PollRetry(pollfd* p, int timeoutMs) {
-    int r;
-    do {
-        r = ::poll(p, 1, timeoutMs);
-    } while (r < 0 && errno == EINTR);
-    return r;
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        int r = ::poll(p, 1, timeoutMs);
+        if (r >= 0 || errno != EINTR) return r;
+        if (timeoutMs > 0) {
+            auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+            timeoutMs = left > 0 ? static_cast<int>(left) : 0;
+        }
+    }
 }
 
 // connect() interrupted by a signal keeps connecting in the background; wait for it.

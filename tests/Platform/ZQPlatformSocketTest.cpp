@@ -14,6 +14,12 @@
 #include "ZQPlatformSocket.h"
 #include "ZQPlatformTime.h"
 
+#if !defined(_WIN32)
+#include <pthread.h>
+#include <signal.h>
+#include <thread>
+#endif
+
 namespace {
 
 using namespace ZQPlatform;
@@ -213,5 +219,77 @@ TEST_F(PlatformSocketTest, SendToAPeerThatResetFailsWithoutASignal) {
     }
     EXPECT_EQ(n, -1);  // and the process is still here
 }
+
+#if !defined(_WIN32)
+// A handler installed without SA_RESTART makes blocked calls fail with EINTR:
+// the layer retries them, and a wait with a limit keeps its limit.
+class InterruptedCallTest : public PlatformSocketTest {
+protected:
+    void SetUp() override {
+        PlatformSocketTest::SetUp();
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {};
+        sigemptyset(&sa.sa_mask);
+        ASSERT_EQ(sigaction(SIGUSR1, &sa, &previous), 0);
+    }
+    void TearDown() override {
+        sigaction(SIGUSR1, &previous, nullptr);
+        PlatformSocketTest::TearDown();
+    }
+    // Runs call on a thread of its own, signalled every 20 ms until the call
+    // returns or untilMs passed; returns how long the call took.
+    template <typename Call>
+    std::int64_t UnderSignals(Call call, int untilMs) {
+        std::atomic<bool> finished{false};
+        std::atomic<std::int64_t> took{0};
+        std::thread t([&] {
+            std::int64_t t0 = Now();
+            call();
+            took = Now() - t0;
+            finished = true;
+        });
+        std::int64_t start = Now();
+        while (!finished && Now() - start < untilMs) {
+            pthread_kill(t.native_handle(), SIGUSR1);
+            SleepMs(20);
+        }
+        t.join();
+        return took;
+    }
+    struct sigaction previous {};
+};
+
+TEST_F(InterruptedCallTest, WaitsKeepTheirLimitUnderSignals) {
+    std::vector<SocketHandle> fillers;
+    int port = 0;
+    ASSERT_NE(Own(ListenSaturated(port, fillers)), kInvalidSocket);
+    for (SocketHandle f : fillers) Own(f);
+    SocketHandle s = Own(OpenTcp4());
+    bool connected = true;
+    EXPECT_LT(UnderSignals([&] { connected = ConnectIPv4(s, "127.0.0.1", port, 300); }, 4000), 2000);
+    EXPECT_FALSE(connected);
+
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    int ready = -2;
+    EXPECT_LT(UnderSignals([&] { ready = PollSocket(client, false, 300); }, 4000), 2000);
+    EXPECT_EQ(ready, 0);
+}
+
+TEST_F(InterruptedCallTest, ReceiveIsRetriedAfterASignal) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    std::thread sender([&] {
+        SleepMs(300);  // several signals first
+        SendSome(server, "abc", 3);
+    });
+    char buf[8];
+    int n = -2;
+    UnderSignals([&] { n = RecvSome(client, buf, sizeof buf); }, kLongWaitMs);
+    sender.join();
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(std::string(buf, 3), "abc");
+}
+#endif
 
 }  // namespace
