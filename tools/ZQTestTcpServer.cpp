@@ -187,4 +187,14 @@ CZQSilentListener::~CZQSilentListener() {
     NetCleanup();
 }
 
+CZQRefusedPort::CZQRefusedPort() {
+    NetStartup(2, 2);
+    socket = ReserveLoopbackPort(port);
+}
+
+CZQRefusedPort::~CZQRefusedPort() {
+    CloseSocket(socket);
+    NetCleanup();
+}
+
 }  // namespace ZQTest

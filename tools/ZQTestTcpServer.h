@@ -97,4 +97,19 @@ private:
     int port = 0;
 };
 
+// A loopback port that refuses connects. Unlike a port that was merely closed,
+// it cannot become a connect's own port, so a connect to it never meets itself.
+class CZQRefusedPort {
+public:
+    CZQRefusedPort();
+    ~CZQRefusedPort();
+    CZQRefusedPort(const CZQRefusedPort&) = delete;
+    CZQRefusedPort& operator=(const CZQRefusedPort&) = delete;
+    int Port() const { return port; }
+
+private:
+    ZQPlatform::SocketHandle socket = ZQPlatform::kInvalidSocket;
+    int port = 0;
+};
+
 }  // namespace ZQTest

@@ -63,6 +63,10 @@ int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs);
 // Listening side, for the loopback test peers.
 SocketHandle ListenLoopback(int& port);  // 127.0.0.1, port 0 picks one
 SocketHandle Accept(SocketHandle listener);
+// A bound socket that does not listen: connects to its port are refused, and
+// while it is open no outgoing connect is given that port as its own (one to a
+// merely closed port can be, and then connects to itself).
+SocketHandle ReserveLoopbackPort(int& port);
 // Small writes leave at once instead of waiting for the peer's acknowledgement.
 void SetNoDelay(SocketHandle s);
 // A listener that accepts nothing, with a full backlog: connects to it hang (on

@@ -49,6 +49,27 @@ bool FinishInterruptedConnect(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
 }
 
+// A stream socket bound to 127.0.0.1:port (0 picks one), listening unless
+// backlog < 0; port becomes the bound port.
+SocketHandle BoundLoopback(int& port, int backlog, bool reuseAddress) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return kInvalidSocket;
+    int one = 1;
+    if (reuseAddress) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || (backlog >= 0 && ::listen(fd, backlog) != 0) ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return kInvalidSocket;
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 }  // namespace
 
 bool NetStartup(int, int) { return true; }
@@ -151,23 +172,11 @@ int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs) {
     return mask;
 }
 
-SocketHandle ListenLoopback(int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return kInvalidSocket;
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 16) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(fd);
-        return kInvalidSocket;
-    }
-    port = ntohs(addr.sin_port);
-    return fd;
+SocketHandle ListenLoopback(int& port) { return BoundLoopback(port, 16, true); }
+
+SocketHandle ReserveLoopbackPort(int& port) {
+    port = 0;
+    return BoundLoopback(port, -1, false);
 }
 
 SocketHandle Accept(SocketHandle listener) {
@@ -184,18 +193,13 @@ void SetNoDelay(SocketHandle s) {
 }
 
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return kInvalidSocket;
+    port = 0;
+    SocketHandle fd = BoundLoopback(port, 0, false);
+    if (fd == kInvalidSocket) return kInvalidSocket;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 0) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(fd);
-        return kInvalidSocket;
-    }
-    port = ntohs(addr.sin_port);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
     // Fill the accept queue; once it is full the kernel drops new handshakes.
     for (int i = 0; i < 8; ++i) {
         int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -113,6 +113,7 @@ bool ConnectNow(SocketHandle s, const sockaddr* addr, int len, int timeoutMs) {
     return getsockopt(Sock(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &elen) == 0 && err == 0;
 }
 
+// Listening unless backlog < 0.
 SocketHandle BoundLoopback(int& port, int backlog) {
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return kInvalidSocket;
@@ -124,7 +125,7 @@ SocketHandle BoundLoopback(int& port, int backlog) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<u_short>(port));
     int len = sizeof addr;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(s, backlog) != 0 ||
+    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), len) != 0 || (backlog >= 0 && ::listen(s, backlog) != 0) ||
         getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         closesocket(s);
         return kInvalidSocket;
@@ -227,6 +228,11 @@ int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs) {
 }
 
 SocketHandle ListenLoopback(int& port) { return BoundLoopback(port, 16); }
+
+SocketHandle ReserveLoopbackPort(int& port) {
+    port = 0;
+    return BoundLoopback(port, -1);
+}
 
 SocketHandle Accept(SocketHandle listener) {
     for (;;) {

@@ -182,6 +182,18 @@ TEST_F(PlatformSocketTest, ConnectToASaturatedListenerRunsIntoItsLimit) {
     EXPECT_GE(Now() - t0, 250);  // it hung rather than being refused
 }
 
+TEST_F(PlatformSocketTest, AReservedPortRefusesConnectsAtOnce) {
+    int port = 0;
+    ASSERT_NE(Own(ReserveLoopbackPort(port)), kInvalidSocket);
+    ASSERT_NE(port, 0);
+    std::int64_t t0 = Now();
+    EXPECT_FALSE(ConnectIPv4(Own(OpenTcp4()), "127.0.0.1", port, kLongWaitMs));
+    ResolvedAddresses addresses;
+    ASSERT_TRUE(addresses.Resolve("127.0.0.1", port));
+    EXPECT_FALSE(addresses.Connect(Own(addresses.OpenFor(0)), 0));
+    EXPECT_LT(Now() - t0, kWokenWithinMs);
+}
+
 TEST_F(PlatformSocketTest, ConnectIPv4TakesDottedTextOnly) {
     int port = 0;
     SocketHandle listener = Own(ListenLoopback(port));

@@ -16,6 +16,7 @@ class TcpClientFixture : public ::testing::Test {
 protected:
     void TearDown() override {
         DestroyClient();
+        refused.clear();
         ZQPlatform::SetClock(nullptr);
     }
 
@@ -51,11 +52,10 @@ protected:
         impl.autoReconnect = autoReconnect;
         impl.connectRequest = true;
     }
-    static int RefusedPort() {
-        int port = 0;
-        ZQPlatform::SocketHandle s = ZQPlatform::ListenLoopback(port);
-        ZQPlatform::CloseSocket(s);
-        return port;
+    // A port that refuses connects while the test runs.
+    int RefusedPort() {
+        refused.emplace_back(new CZQRefusedPort);
+        return refused.back()->Port();
     }
 
     RecordingCallback cb;
@@ -63,6 +63,7 @@ protected:
     std::vector<std::unique_ptr<TestFrame>> owned;  // outlives the client
     std::atomic<bool> postOnConnect{true};
     std::atomic<ZQLib::CZQTcpClient*> raw{nullptr};
+    std::vector<std::unique_ptr<CZQRefusedPort>> refused;
 };
 
 }  // namespace ZQTest

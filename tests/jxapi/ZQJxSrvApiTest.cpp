@@ -218,17 +218,16 @@ class JxSrvReleaseTest : public JxSrvApiTest, public ::testing::WithParamInterfa
 
 TEST_P(JxSrvReleaseTest, ReleaseReturnsPromptly) {
     CZQSilentListener silent;
+    CZQRefusedPort refused;
     handle = host.Create();
     ASSERT_NE(handle, nullptr);
     int port = 0;
     switch (GetParam()) {
         case Worker::NeverAsked:
             break;
-        case Worker::PausingAfterARefusal: {
-            ZQPlatform::SocketHandle s = ZQPlatform::ListenLoopback(port);
-            ZQPlatform::CloseSocket(s);
+        case Worker::PausingAfterARefusal:
+            port = refused.Port();
             break;
-        }
         case Worker::ConnectingToASilentListener:
             port = silent.Port();
             break;
