@@ -80,9 +80,10 @@ private:
     void WorkerLoop();
     void RunConnected();
     bool ConnectStep();
-    bool ConnectInTurn();
-    bool ConnectAll();
-    bool ConnectNonBlocking();
+    // generation: disconnects when the step began.
+    bool ConnectInTurn(unsigned generation);
+    bool ConnectAll(unsigned generation);
+    bool ConnectNonBlocking(unsigned generation);
     // Makes s the connection unless a Disconnect or the destructor came since the
     // pass began; otherwise closes s. True when adopted.
     bool Adopt(ZQPlatform::SocketHandle s, unsigned passGeneration);

@@ -49,19 +49,21 @@ void CZQTcpClientImpl::Track(CZQTcpConnectAttempt* attempt, bool add, unsigned p
 
 bool CZQTcpClientImpl::ConnectStep() {
     if (IsConnected()) return true;
+    // Read before the flags: a Disconnect that clears them after they were
+    // seen set then cancels the pass instead of being counted into it.
+    const unsigned generation = disconnects.load();
     int mode = connectMode.load();
     if (!connectRequest && !autoReconnect) {
         Pause(mode == ConnectModeNonBlocking ? kNonBlockingIdlePauseMs : kIdlePauseMs);
         return false;
     }
     connectRequest = false;
-    if (mode == ConnectModeInTurn) return ConnectInTurn();
-    if (mode == ConnectModeNonBlocking) return ConnectNonBlocking();
-    return ConnectAll();
+    if (mode == ConnectModeInTurn) return ConnectInTurn(generation);
+    if (mode == ConnectModeNonBlocking) return ConnectNonBlocking(generation);
+    return ConnectAll(generation);
 }
 
-bool CZQTcpClientImpl::ConnectInTurn() {
-    const unsigned generation = disconnects.load();
+bool CZQTcpClientImpl::ConnectInTurn(unsigned generation) {
     bool up = false;
     std::unique_lock<std::mutex> listLock(serverLock);
     for (size_t i = 0; i < servers.size() && !up && !PassCancelled(generation); ++i) {
@@ -95,8 +97,7 @@ bool CZQTcpClientImpl::ConnectInTurn() {
     return false;
 }
 
-bool CZQTcpClientImpl::ConnectAll() {
-    const unsigned generation = disconnects.load();
+bool CZQTcpClientImpl::ConnectAll(unsigned generation) {
     std::vector<std::unique_ptr<CZQTcpConnectAttempt>> all;
     {
         std::lock_guard<std::mutex> listLock(serverLock);
@@ -145,8 +146,7 @@ bool CZQTcpClientImpl::ConnectAll() {
     return up;
 }
 
-bool CZQTcpClientImpl::ConnectNonBlocking() {
-    const unsigned generation = disconnects.load();
+bool CZQTcpClientImpl::ConnectNonBlocking(unsigned generation) {
     bool up = false;
     std::unique_lock<std::mutex> listLock(serverLock);
     for (size_t i = 0; i < servers.size() && !up && !PassCancelled(generation); ++i) {
