@@ -23,7 +23,8 @@ bool ResolvedAddresses::Resolve(const char* host, int port) {
         list_ = nullptr;
         entries_.clear();
     }
-    if (!host) return false;
+    // getaddrinfo would take "70000" as port 4464.
+    if (!host || !IsPortNumber(port)) return false;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;

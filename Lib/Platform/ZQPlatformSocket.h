@@ -39,6 +39,9 @@ private:
 // First IPv4 address of a host as dotted text, or empty.
 std::string ResolveIPv4Text(const char* host);
 
+// Outside this range a port would wrap onto another one in the 16-bit field.
+constexpr bool IsPortNumber(int port) { return port >= 0 && port <= 65535; }
+
 SocketHandle OpenTcp4();
 // Connects s to dotted IPv4 text (never resolved) within timeoutMs. Afterwards the
 // socket blocks as usual. Another thread's ShutdownSocket(s) makes it fail at once.

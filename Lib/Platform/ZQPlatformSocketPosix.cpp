@@ -107,6 +107,7 @@ SocketHandle OpenTcp4() {
 }
 
 bool ConnectIPv4(SocketHandle s, const char* dottedHost, int port, int timeoutMs) {
+    if (!IsPortNumber(port)) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));

@@ -170,7 +170,7 @@ std::string ResolveIPv4Text(const char* host) {
 SocketHandle OpenTcp4() { return Adopt(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)); }
 
 bool ConnectIPv4(SocketHandle s, const char* dottedHost, int port, int timeoutMs) {
-    if (!dottedHost) return false;
+    if (!dottedHost || !IsPortNumber(port)) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<u_short>(port));

@@ -206,6 +206,23 @@ TEST_F(PlatformSocketTest, ConnectIPv4TakesDottedTextOnly) {
     EXPECT_TRUE(ConnectIPv4(Own(OpenTcp4()), "127.0.0.1", port, kLongWaitMs));
 }
 
+// A port number outside 0..65535 names no port: it must not wrap around onto
+// the port it equals modulo 65536, where some other service may listen.
+TEST_F(PlatformSocketTest, PortsOutsideTheirRangeFailInsteadOfWrapping) {
+    int port = 0;
+    SocketHandle listener = Own(ListenLoopback(port));
+    ASSERT_NE(listener, kInvalidSocket);
+    for (int wrapped : {port + 65536, port - 65536, port + 4 * 65536}) {
+        EXPECT_FALSE(ConnectIPv4(Own(OpenTcp4()), "127.0.0.1", wrapped, 500)) << wrapped;
+        ResolvedAddresses addresses;
+        EXPECT_FALSE(addresses.Resolve("127.0.0.1", wrapped)) << wrapped;
+        EXPECT_EQ(addresses.Count(), 0) << wrapped;
+    }
+    ResolvedAddresses addresses;
+    ASSERT_TRUE(addresses.Resolve("127.0.0.1", port));
+    EXPECT_TRUE(addresses.Connect(Own(addresses.OpenFor(0)), 0));
+}
+
 TEST_F(PlatformSocketTest, ResolvesNamesToIPv4Text) {
     EXPECT_EQ(ResolveIPv4Text("127.0.0.1"), "127.0.0.1");
     EXPECT_EQ(ResolveIPv4Text("localhost").rfind("127.", 0), 0u);
