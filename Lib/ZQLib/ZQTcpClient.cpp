@@ -46,10 +46,15 @@ void CZQTcpClientImpl::ClearServers() {
 }
 
 void CZQTcpClientImpl::Disconnect() {
-    autoReconnect = false;
-    connectRequest = false;
-    // Bumped before the lock: a pass that adopts after this point sees it.
-    ++disconnects;
+    {
+        // With the worker's reading of flags and count: a step sees both from
+        // before this or both from after it.
+        std::lock_guard<std::mutex> request(requestLock);
+        autoReconnect = false;
+        connectRequest = false;
+        // Bumped before the socket lock: a pass that adopts after this point sees it.
+        ++disconnects;
+    }
     std::lock_guard<std::mutex> lock(socketLock);
     ShutdownSocket(socketHandle.load());
     ShutdownSocket(candidate);

@@ -111,6 +111,7 @@ private:
     std::atomic<ZQPlatform::SocketHandle> socketHandle{ZQPlatform::kInvalidSocket};
     ZQPlatform::SocketHandle candidate = ZQPlatform::kInvalidSocket;  // non-blocking pass
     std::vector<CZQTcpConnectAttempt*> attempts;                      // under socketLock
+    std::mutex requestLock;                // Disconnect against the step's reading of the flags
     std::atomic<unsigned> disconnects{0};  // bumped by Disconnect and the destructor
     unsigned linkGeneration = 0;           // disconnects when the link came up
 

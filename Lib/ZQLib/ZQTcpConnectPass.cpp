@@ -49,15 +49,22 @@ void CZQTcpClientImpl::Track(CZQTcpConnectAttempt* attempt, bool add, unsigned p
 
 bool CZQTcpClientImpl::ConnectStep() {
     if (IsConnected()) return true;
-    // Read before the flags: a Disconnect that clears them after they were
-    // seen set then cancels the pass instead of being counted into it.
-    const unsigned generation = disconnects.load();
     int mode = connectMode.load();
-    if (!connectRequest && !autoReconnect) {
+    unsigned generation;
+    bool wanted;
+    {
+        // Flags and count read as one against Disconnect: a Disconnect after
+        // the flags were seen set cancels this pass, and a request made after
+        // a Disconnect is never consumed by a pass that Disconnect cancelled.
+        std::lock_guard<std::mutex> request(requestLock);
+        generation = disconnects.load();
+        wanted = connectRequest || autoReconnect;
+        if (wanted) connectRequest = false;
+    }
+    if (!wanted) {
         Pause(mode == ConnectModeNonBlocking ? kNonBlockingIdlePauseMs : kIdlePauseMs);
         return false;
     }
-    connectRequest = false;
     if (mode == ConnectModeInTurn) return ConnectInTurn(generation);
     if (mode == ConnectModeNonBlocking) return ConnectNonBlocking(generation);
     return ConnectAll(generation);
