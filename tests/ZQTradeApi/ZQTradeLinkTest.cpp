@@ -11,6 +11,7 @@
 #include "ZQTestGbk.h"
 #include "ZQTestTradeServer.h"
 #include "ZQTradeApi.h"
+#include "ZQTradeChainFixture.h"
 #include "ZQTradeTestSupport.h"
 
 namespace {
@@ -162,6 +163,24 @@ static_assert(offsetof(ZQMsgCallBackTable, OnProgress) == 8 * sizeof(void*), "en
 static_assert(offsetof(ZQMsgCallBackTable, OnAccountInfo) == 9 * sizeof(void*), "entry 9");
 static_assert(offsetof(ZQMsgCallBackTable, OnOrder) == 10 * sizeof(void*), "entry 10");
 static_assert(offsetof(ZQMsgCallBackTable, OnNotice) == 14 * sizeof(void*), "entry 14");
+static_assert(offsetof(ZQMsgCallBackTable, OnTrade) == 11 * sizeof(void*), "entry 11");
+static_assert(offsetof(ZQMsgCallBackTable, OnPosition) == 12 * sizeof(void*), "entry 12");
+static_assert(offsetof(ZQMsgCallBackTable, OnFund) == 13 * sizeof(void*), "entry 13");
+// The others keep the order of the callback object.
+static_assert(offsetof(ZQMsgCallBackTable, OnServerConnected) == 0 * sizeof(void*), "entry 0");
+static_assert(offsetof(ZQMsgCallBackTable, OnServerDisconnected) == 1 * sizeof(void*), "entry 1");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspLogin) == 2 * sizeof(void*), "entry 2");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspLogout) == 3 * sizeof(void*), "entry 3");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQryConfirmSettlementInfo) == 4 * sizeof(void*), "entry 4");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQrySettlementInfo) == 5 * sizeof(void*), "entry 5");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspConfirmSettlementInfo) == 6 * sizeof(void*), "entry 6");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspModifyPassword) == 7 * sizeof(void*), "entry 7");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQrySubAccountFund) == 16 * sizeof(void*), "entry 16");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspOrderInsert) == 17 * sizeof(void*), "entry 17");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspCancelOrderAction) == 18 * sizeof(void*), "entry 18");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQryTradeRate) == 19 * sizeof(void*), "entry 19");
+static_assert(offsetof(ZQMsgCallBackTable, OnInstrumentStatus) == 20 * sizeof(void*), "entry 20");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQryAvailableOpenVolume) == 21 * sizeof(void*), "entry 21");
 static_assert(offsetof(ZQMsgCallBackTable, OnAccountText) == 15 * sizeof(void*), "entry 15");
 static_assert(sizeof(ZQMsgCallBackTable) == 22 * sizeof(void*), "22 entries");
 
@@ -278,6 +297,19 @@ TEST_F(TradeLinkTest, CloseDropsTheLinkAndLoginAfterwardsMakesANewOne) {
     EXPECT_EQ(server.FramesWithId(MsgReqLogin)[1].conn, 1);
 }
 
+TEST_F(TradeLinkTest, CloseWipesTheStoredPasswordAndKeepsTheAccount) {
+    LoginAndWait("acct01", "secret");
+    auto stored = [this] {
+        std::lock_guard<std::recursive_mutex> lock(api->BookLock());
+        return api->StoredLogin();
+    };
+    EXPECT_EQ(std::string(stored().password, 7), std::string("secret\0", 7));
+    api->Close();
+    const ZQLoginRequest after = stored();
+    EXPECT_EQ(Hex(std::string(after.password, sizeof after.password)), Hex(std::string(sizeof after.password, '\0')));
+    EXPECT_EQ(std::string(after.account, sizeof after.account), std::string("acct01") + std::string(10, '\0'));
+}
+
 std::string HeartbeatBytes() { return std::string("\x2b\0\0\0\x01\0\0\0", 8) + std::string(35, '\0'); }
 
 TEST_F(TradeLinkTest, HeartbeatEveryThirtySecondsWhateverTheTraffic) {
@@ -299,6 +331,25 @@ TEST_F(TradeLinkTest, HeartbeatInRealTime) {
     LoginAndWait();
     ASSERT_TRUE(server.WaitFrames(MsgHeartbeat, 1, 35000));
     EXPECT_EQ(Hex(server.FramesWithId(MsgHeartbeat)[0].raw), Hex(HeartbeatBytes()));
+}
+
+// Logged in to the end of the chain, so that the gated requests pass the gate.
+class ReadyLinkTest : public TradeChainTest {};
+
+TEST_F(ReadyLinkTest, RequestsRefusedForWantOfALinkUseUpTheirIds) {
+    LoginReady();
+    api->Close();
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kChainWait));
+    const std::int32_t before = api->RequestCounter();
+    EXPECT_EQ(api->Logout(), 2);
+    EXPECT_EQ(api->ReqQrySubAccountFund(), 2);
+    EXPECT_EQ(api->RequestCounter(), before + 2);
+    // The next request on the wire takes the id after them.
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 2, kChainWait));
+    const TradeFrame relogin = server.FramesWithId(MsgReqLogin)[1];
+    EXPECT_EQ(relogin.conn, 1);
+    EXPECT_EQ(relogin.requestId, before + 3);
 }
 
 }  // namespace
