@@ -2,8 +2,11 @@
 // host forwarding, heartbeat, reconnection, Close and malformed frames.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <thread>
 
 #include "ZQPlatformTime.h"
 #include "ZQTestClock.h"
@@ -308,6 +311,73 @@ TEST_F(TradeLinkTest, CloseWipesTheStoredPasswordAndKeepsTheAccount) {
     const ZQLoginRequest after = stored();
     EXPECT_EQ(Hex(std::string(after.password, sizeof after.password)), Hex(std::string(sizeof after.password, '\0')));
     EXPECT_EQ(std::string(after.account, sizeof after.account), std::string("acct01") + std::string(10, '\0'));
+}
+
+// A host that calls the library from inside its callbacks: a request from
+// OnServerConnected, Close from an answer.
+class ReentrantSpi : public RecordingSpi {
+public:
+    ReentrantSpi(HostLog& log, CZQTradeApi& api) : RecordingSpi(log), api(api) {}
+    void OnServerConnected() override {
+        ZQAccountRequest request{};
+        sent = api.SendRequest(MsgReqQryOrder, &request, sizeof request, api.NextRequestId());
+        RecordingSpi::OnServerConnected();
+    }
+    void OnRspLogout(const ZQRspInfo* rsp, bool isLast) override {
+        api.Close();
+        RecordingSpi::OnRspLogout(rsp, isLast);
+    }
+    std::atomic<int> sent{-1};
+
+private:
+    CZQTradeApi& api;
+};
+
+TEST_F(TradeLinkTest, CallbacksMayCallBackIntoTheLibrary) {
+    server.On(MsgReqQryOrder, [](const TradeFrame&) { return std::vector<std::string>{}; });
+    ReentrantSpi host(log, *api);
+    api->SetTradeSpi(&host);
+    LoginAndWait();
+    EXPECT_EQ(host.sent.load(), 0);
+    ASSERT_TRUE(server.WaitFrames(MsgReqQryOrder, 1, kWait));
+    server.Push(TradeFrameBytes(MsgRspLogout, 3, '1'));
+    ASSERT_TRUE(log.Wait("OnRspLogout", 1, kWait));
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kWait));
+    EXPECT_TRUE(server.WaitClosed(0, kWait));
+    api.reset();  // before host goes
+}
+
+// Close and a Login that replaces the link delete the socket model that other
+// threads send through; under the sanitizers a use after free shows here.
+TEST_F(TradeLinkTest, LinkReplacedAndClosedWhileAnotherThreadSends) {
+    server.On(MsgReqQryOrder, [](const TradeFrame&) { return std::vector<std::string>{}; });
+    LoginAndWait();
+    const std::string lists[] = {server.Address(), "127.0.0.1:" + std::to_string(server.Port())};
+    std::atomic<bool> stop{false};
+    std::atomic<int> unexpected{0};
+    std::thread sender([&] {
+        ZQAccountRequest request{};
+        while (!stop) {
+            int result = api->SendRequest(MsgReqQryOrder, &request, sizeof request, api->NextRequestId());
+            if (result != 0 && result != 2) ++unexpected;  // 2: between Close and the next Login
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 12; ++i) {
+        if (i % 3 == 2) {
+            api->Close();
+        } else {
+            EXPECT_EQ(api->Login(lists[i % 2].c_str(), "acct01", "secret"), 0);
+        }
+        ZQPlatform::SleepMs(25);
+    }
+    stop = true;
+    sender.join();
+    EXPECT_EQ(unexpected.load(), 0);
+    // The link still comes up and logs in.
+    const size_t logins = server.FramesWithId(MsgReqLogin).size();
+    ASSERT_EQ(api->Login(lists[0].c_str(), "acct01", "secret"), 0);
+    EXPECT_TRUE(server.WaitFrames(MsgReqLogin, logins + 1, kWait));
 }
 
 std::string HeartbeatBytes() { return std::string("\x2b\0\0\0\x01\0\0\0", 8) + std::string(35, '\0'); }
