@@ -12,6 +12,7 @@
 #include "ZQTestClock.h"
 #include "ZQSocketModel.h"
 #include "ZQTestGbk.h"
+#include "ZQTestTcpServer.h"
 #include "ZQTestTradeServer.h"
 #include "ZQTradeApi.h"
 #include "ZQTradeChainFixture.h"
@@ -378,6 +379,34 @@ TEST_F(TradeLinkTest, LinkReplacedAndClosedWhileAnotherThreadSends) {
     const size_t logins = server.FramesWithId(MsgReqLogin).size();
     ASSERT_EQ(api->Login(lists[0].c_str(), "acct01", "secret"), 0);
     EXPECT_TRUE(server.WaitFrames(MsgReqLogin, logins + 1, kWait));
+}
+
+// A server that never completes the connect: Login returns at once, the host
+// hears only Login's own line, and a replacing Login and Close end the hanging
+// connect without waiting for it.
+TEST_F(TradeLinkTest, UnreachableServerNeitherBlocksNorReports) {
+    CZQSilentListener silent;
+    CZQRefusedPort refused;
+    const std::string hanging = "tcp://127.0.0.1:" + std::to_string(silent.Port());
+    const std::string both = hanging + "|tcp://127.0.0.1:" + std::to_string(refused.Port());
+    auto elapsedMs = [](std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+    };
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(api->Login(hanging.c_str(), "acct01", "secret"), 0);
+    EXPECT_LT(elapsedMs(t0), 1000);
+    ZQPlatform::SleepMs(200);
+    t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(api->Login(both.c_str(), "acct01", "secret"), 0);  // replaces the connecting link
+    EXPECT_LT(elapsedMs(t0), 1000);
+    ZQPlatform::SleepMs(300);
+    t0 = std::chrono::steady_clock::now();
+    api->Close();
+    EXPECT_LT(elapsedMs(t0), 1000);
+    std::vector<std::string> names;
+    for (auto& e : log.Events()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"OnProgress", "OnProgress"}));
+    EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
 std::string HeartbeatBytes() { return std::string("\x2b\0\0\0\x01\0\0\0", 8) + std::string(35, '\0'); }
