@@ -90,6 +90,8 @@ public:
     // using them or anything they return.
     CZQTradeBooks& Books() { return books; }
     const ZQLoginRecord& LoginRecord() const { return loginRecord; }
+    // The stored account, password and reserved bytes of the login request.
+    const ZQLoginRequest& StoredLogin() const { return loginRequest; }
 
     // Link (callback thread unless noted).
     void OnConnected();

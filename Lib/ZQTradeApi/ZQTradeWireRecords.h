@@ -2,8 +2,8 @@
 // request payloads and the rows the server sends. Packed, little-endian, never a
 // pointer. Fields named carriedNN (NN = offset) are copied on without being
 // interpreted; notReadNN bytes of a received row may hold anything and are ignored.
-// A received payload may be shorter than its record: load it with LoadRow
-// (ZQFixedText.h), which zero-fills the missing bytes. Members of packed records
+// A received payload may be shorter than its record: the handlers then take it
+// as no row at all (ZQFrame::Row), never reading past it. Members of packed records
 // are unaligned: read them by value, never bind a reference or pointer to a
 // number member (std::min, std::max and EXPECT_EQ take references).
 #pragma once

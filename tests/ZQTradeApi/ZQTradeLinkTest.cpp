@@ -2,15 +2,20 @@
 // host forwarding, heartbeat, reconnection, Close and malformed frames.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <thread>
 
 #include "ZQPlatformTime.h"
 #include "ZQTestClock.h"
 #include "ZQSocketModel.h"
 #include "ZQTestGbk.h"
+#include "ZQTestTcpServer.h"
 #include "ZQTestTradeServer.h"
 #include "ZQTradeApi.h"
+#include "ZQTradeChainFixture.h"
 #include "ZQTradeTestSupport.h"
 
 namespace {
@@ -162,6 +167,24 @@ static_assert(offsetof(ZQMsgCallBackTable, OnProgress) == 8 * sizeof(void*), "en
 static_assert(offsetof(ZQMsgCallBackTable, OnAccountInfo) == 9 * sizeof(void*), "entry 9");
 static_assert(offsetof(ZQMsgCallBackTable, OnOrder) == 10 * sizeof(void*), "entry 10");
 static_assert(offsetof(ZQMsgCallBackTable, OnNotice) == 14 * sizeof(void*), "entry 14");
+static_assert(offsetof(ZQMsgCallBackTable, OnTrade) == 11 * sizeof(void*), "entry 11");
+static_assert(offsetof(ZQMsgCallBackTable, OnPosition) == 12 * sizeof(void*), "entry 12");
+static_assert(offsetof(ZQMsgCallBackTable, OnFund) == 13 * sizeof(void*), "entry 13");
+// The others keep the order of the callback object.
+static_assert(offsetof(ZQMsgCallBackTable, OnServerConnected) == 0 * sizeof(void*), "entry 0");
+static_assert(offsetof(ZQMsgCallBackTable, OnServerDisconnected) == 1 * sizeof(void*), "entry 1");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspLogin) == 2 * sizeof(void*), "entry 2");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspLogout) == 3 * sizeof(void*), "entry 3");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQryConfirmSettlementInfo) == 4 * sizeof(void*), "entry 4");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQrySettlementInfo) == 5 * sizeof(void*), "entry 5");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspConfirmSettlementInfo) == 6 * sizeof(void*), "entry 6");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspModifyPassword) == 7 * sizeof(void*), "entry 7");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQrySubAccountFund) == 16 * sizeof(void*), "entry 16");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspOrderInsert) == 17 * sizeof(void*), "entry 17");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspCancelOrderAction) == 18 * sizeof(void*), "entry 18");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQryTradeRate) == 19 * sizeof(void*), "entry 19");
+static_assert(offsetof(ZQMsgCallBackTable, OnInstrumentStatus) == 20 * sizeof(void*), "entry 20");
+static_assert(offsetof(ZQMsgCallBackTable, OnRspQryAvailableOpenVolume) == 21 * sizeof(void*), "entry 21");
 static_assert(offsetof(ZQMsgCallBackTable, OnAccountText) == 15 * sizeof(void*), "entry 15");
 static_assert(sizeof(ZQMsgCallBackTable) == 22 * sizeof(void*), "22 entries");
 
@@ -278,6 +301,114 @@ TEST_F(TradeLinkTest, CloseDropsTheLinkAndLoginAfterwardsMakesANewOne) {
     EXPECT_EQ(server.FramesWithId(MsgReqLogin)[1].conn, 1);
 }
 
+TEST_F(TradeLinkTest, CloseWipesTheStoredPasswordAndKeepsTheAccount) {
+    LoginAndWait("acct01", "secret");
+    auto stored = [this] {
+        std::lock_guard<std::recursive_mutex> lock(api->BookLock());
+        return api->StoredLogin();
+    };
+    EXPECT_EQ(std::string(stored().password, 7), std::string("secret\0", 7));
+    api->Close();
+    const ZQLoginRequest after = stored();
+    EXPECT_EQ(Hex(std::string(after.password, sizeof after.password)), Hex(std::string(sizeof after.password, '\0')));
+    EXPECT_EQ(std::string(after.account, sizeof after.account), std::string("acct01") + std::string(10, '\0'));
+}
+
+// A host that calls the library from inside its callbacks: a request from
+// OnServerConnected, Close from an answer.
+class ReentrantSpi : public RecordingSpi {
+public:
+    ReentrantSpi(HostLog& log, CZQTradeApi& api) : RecordingSpi(log), api(api) {}
+    void OnServerConnected() override {
+        ZQAccountRequest request{};
+        sent = api.SendRequest(MsgReqQryOrder, &request, sizeof request, api.NextRequestId());
+        RecordingSpi::OnServerConnected();
+    }
+    void OnRspLogout(const ZQRspInfo* rsp, bool isLast) override {
+        api.Close();
+        RecordingSpi::OnRspLogout(rsp, isLast);
+    }
+    std::atomic<int> sent{-1};
+
+private:
+    CZQTradeApi& api;
+};
+
+TEST_F(TradeLinkTest, CallbacksMayCallBackIntoTheLibrary) {
+    server.On(MsgReqQryOrder, [](const TradeFrame&) { return std::vector<std::string>{}; });
+    ReentrantSpi host(log, *api);
+    api->SetTradeSpi(&host);
+    LoginAndWait();
+    EXPECT_EQ(host.sent.load(), 0);
+    ASSERT_TRUE(server.WaitFrames(MsgReqQryOrder, 1, kWait));
+    server.Push(TradeFrameBytes(MsgRspLogout, 3, '1'));
+    ASSERT_TRUE(log.Wait("OnRspLogout", 1, kWait));
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kWait));
+    EXPECT_TRUE(server.WaitClosed(0, kWait));
+    api.reset();  // before host goes
+}
+
+// Close and a Login that replaces the link delete the socket model that other
+// threads send through; under the sanitizers a use after free shows here.
+TEST_F(TradeLinkTest, LinkReplacedAndClosedWhileAnotherThreadSends) {
+    server.On(MsgReqQryOrder, [](const TradeFrame&) { return std::vector<std::string>{}; });
+    LoginAndWait();
+    const std::string lists[] = {server.Address(), "127.0.0.1:" + std::to_string(server.Port())};
+    std::atomic<bool> stop{false};
+    std::atomic<int> unexpected{0};
+    std::thread sender([&] {
+        ZQAccountRequest request{};
+        while (!stop) {
+            int result = api->SendRequest(MsgReqQryOrder, &request, sizeof request, api->NextRequestId());
+            if (result != 0 && result != 2) ++unexpected;  // 2: between Close and the next Login
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 12; ++i) {
+        if (i % 3 == 2) {
+            api->Close();
+        } else {
+            EXPECT_EQ(api->Login(lists[i % 2].c_str(), "acct01", "secret"), 0);
+        }
+        ZQPlatform::SleepMs(25);
+    }
+    stop = true;
+    sender.join();
+    EXPECT_EQ(unexpected.load(), 0);
+    // The link still comes up and logs in.
+    const size_t logins = server.FramesWithId(MsgReqLogin).size();
+    ASSERT_EQ(api->Login(lists[0].c_str(), "acct01", "secret"), 0);
+    EXPECT_TRUE(server.WaitFrames(MsgReqLogin, logins + 1, kWait));
+}
+
+// A server that never completes the connect: Login returns at once, the host
+// hears only Login's own line, and a replacing Login and Close end the hanging
+// connect without waiting for it.
+TEST_F(TradeLinkTest, UnreachableServerNeitherBlocksNorReports) {
+    CZQSilentListener silent;
+    CZQRefusedPort refused;
+    const std::string hanging = "tcp://127.0.0.1:" + std::to_string(silent.Port());
+    const std::string both = hanging + "|tcp://127.0.0.1:" + std::to_string(refused.Port());
+    auto elapsedMs = [](std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+    };
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(api->Login(hanging.c_str(), "acct01", "secret"), 0);
+    EXPECT_LT(elapsedMs(t0), 1000);
+    ZQPlatform::SleepMs(200);
+    t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(api->Login(both.c_str(), "acct01", "secret"), 0);  // replaces the connecting link
+    EXPECT_LT(elapsedMs(t0), 1000);
+    ZQPlatform::SleepMs(300);
+    t0 = std::chrono::steady_clock::now();
+    api->Close();
+    EXPECT_LT(elapsedMs(t0), 1000);
+    std::vector<std::string> names;
+    for (auto& e : log.Events()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"OnProgress", "OnProgress"}));
+    EXPECT_EQ(server.ConnectionCount(), 0);
+}
+
 std::string HeartbeatBytes() { return std::string("\x2b\0\0\0\x01\0\0\0", 8) + std::string(35, '\0'); }
 
 TEST_F(TradeLinkTest, HeartbeatEveryThirtySecondsWhateverTheTraffic) {
@@ -299,6 +430,25 @@ TEST_F(TradeLinkTest, HeartbeatInRealTime) {
     LoginAndWait();
     ASSERT_TRUE(server.WaitFrames(MsgHeartbeat, 1, 35000));
     EXPECT_EQ(Hex(server.FramesWithId(MsgHeartbeat)[0].raw), Hex(HeartbeatBytes()));
+}
+
+// Logged in to the end of the chain, so that the gated requests pass the gate.
+class ReadyLinkTest : public TradeChainTest {};
+
+TEST_F(ReadyLinkTest, RequestsRefusedForWantOfALinkUseUpTheirIds) {
+    LoginReady();
+    api->Close();
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kChainWait));
+    const std::int32_t before = api->RequestCounter();
+    EXPECT_EQ(api->Logout(), 2);
+    EXPECT_EQ(api->ReqQrySubAccountFund(), 2);
+    EXPECT_EQ(api->RequestCounter(), before + 2);
+    // The next request on the wire takes the id after them.
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 2, kChainWait));
+    const TradeFrame relogin = server.FramesWithId(MsgReqLogin)[1];
+    EXPECT_EQ(relogin.conn, 1);
+    EXPECT_EQ(relogin.requestId, before + 3);
 }
 
 }  // namespace
