@@ -40,7 +40,10 @@ bool CZQTraderDto::IsRecvComplete() {
     return complete;
 }
 
+// The receive buffer is reused for every frame: a password answer must not
+// stay in it until a longer frame happens to overwrite it.
 void CZQTraderDto::ResetBuffer() {
+    ZQTradeApi::WipeBytes(buffer, static_cast<size_t>(end - buffer));
     end = start;
     complete = false;
 }

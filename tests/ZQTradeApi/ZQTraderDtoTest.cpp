@@ -54,4 +54,21 @@ TEST(TraderDto, FreedFrameLeavesNoPasswordBehind) {
     EXPECT_EQ(std::search(storage, storage + sizeof storage, "hunter2", "hunter2" + 7), storage + sizeof storage);
 }
 
+TEST(TraderDto, ReusedReceiveBufferLeavesNoPasswordBehind) {
+    CZQTraderDto dto;
+    ZQModifyPasswordRequest change;
+    std::memset(&change, 0, sizeof change);
+    std::memcpy(change.newPassword, "hunter2-secret", 14);
+    ZQTradeMsgHeader h = Header(43 + static_cast<int>(sizeof change));
+    Receive(dto, &h, 43);
+    Receive(dto, &change, static_cast<int>(sizeof change));
+    ASSERT_TRUE(dto.IsRecvComplete());
+    dto.ResetBuffer();
+    ZQTradeMsgHeader heartbeat = Header(43);
+    Receive(dto, &heartbeat, 43);  // a shorter frame next
+    const char* bytes = dto.DataBegin();
+    const char* limit = bytes + dto.Capacity();
+    EXPECT_EQ(std::search(bytes, limit, "hunter2", "hunter2" + 7), limit);
+}
+
 }  // namespace
