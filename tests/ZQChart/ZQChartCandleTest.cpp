@@ -234,6 +234,17 @@ TEST_F(ChartFactoryTest, MinuteChartsTakeNoBarsBeforeTheirSessions) {
     EXPECT_EQ(Candles(f).size(), 10u);
 }
 
+// A chart that never got sessions passes its empty texts on when it moves to
+// the minute unit: the instrument's minute series keeps the sessions that
+// another chart gave it, and that chart keeps taking bars.
+TEST_F(ChartFactoryTest, PeriodChangeWithoutSessionsKeepsTheSharedCalendar) {
+    CZQKLineFactory* minute = Make(1, ZQPeriodMinute);
+    CZQKLineFactory* day = MakeOn(ids.back(), 1, ZQPeriodDay, "");
+    ZQSetFactoryPreiodUnit(day, 1, ZQPeriodMinute);
+    Feed(minute, TenMinutes(), ZQPeriodMinute);
+    EXPECT_EQ(Candles(minute).size(), 10u);
+}
+
 TEST_F(ChartFactoryTest, UnitsAFactoryDoesNotTakeAreIgnored) {
     CZQKLineFactory* day = Make(1, ZQPeriodDay);
     std::vector<ZQKLineRecord> two = {TenMinutes()[0], TenMinutes()[1]};
