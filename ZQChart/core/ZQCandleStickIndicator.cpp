@@ -283,7 +283,9 @@ bool CZQCandleStickIndicator::BuildCandles(std::int32_t first, std::int32_t span
 
     const std::int64_t limit = std::int64_t{first} + span;
     for (std::int32_t cur = groupEnd; cur <= limit;) {
-        if (!GroupBars(cur, groupFirst, groupEnd)) break;
+        // A group that does not reach past cur would be added again and again:
+        // a bar outside its own week (a Sunday trading day) can give one.
+        if (!GroupBars(cur, groupFirst, groupEnd) || groupEnd <= cur) break;
         CZQCandleStickIndicatorData added;
         FillCandle(groupFirst, groupEnd, added, &candles_.back(), nullptr);
         candles_.push_back(added);
@@ -300,7 +302,9 @@ bool CZQCandleStickIndicator::BuildCandles(std::int32_t first, std::int32_t span
     std::vector<CZQCandleStickIndicatorData> older;
     while (first < (older.empty() ? candles_.front() : older.back()).data.firstBarIndex) {
         CZQCandleStickIndicatorData& after = older.empty() ? candles_.front() : older.back();
-        if (!GroupBars(after.data.firstBarIndex - 1, groupFirst, groupEnd)) break;
+        if (!GroupBars(after.data.firstBarIndex - 1, groupFirst, groupEnd) ||
+            groupFirst >= after.data.firstBarIndex)
+            break;
         CZQCandleStickIndicatorData added;
         FillCandle(groupFirst, groupEnd, added, nullptr, &after);
         older.push_back(added);

@@ -368,6 +368,32 @@ TEST_F(ChartFactoryTest, DayHistoryRebuildsEveryCandleOfSeveralDays) {
     }
 }
 
+// A week bar whose trading day is a Sunday lies outside its own week (a Sunday
+// belongs to the week after), so the group asked for around it can end at it
+// or start past it. Building stops there instead of adding that group forever.
+TEST_F(ChartFactoryTest, WeekBarsOutsideTheirOwnWeekEndTheBuild) {
+    auto week = [](int day) { return R(Bj(2026, 1, day, 15), Bj(2026, 1, day), day, day + 1, day - 1, day, day); };
+    {
+        // Friday, then the Sunday after it: newer bars.
+        CZQKLineFactory* f = Make(2, ZQPeriodWeek, kDayOnly);
+        Feed(f, {week(9), week(11)}, ZQPeriodWeek);
+        const std::vector<ZQCandleStickData> got = Candles(f);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].open, 9);
+        EXPECT_EQ(got[0].firstBarIndex, 0);
+    }
+    {
+        // A Saturday, then history that puts the Sunday after it in front: older bars.
+        CZQKLineFactory* f = Make(2, ZQPeriodWeek, kDayOnly);
+        Feed(f, {week(10)}, ZQPeriodWeek);
+        Feed(f, {week(11), week(10)}, ZQPeriodWeek);
+        EXPECT_EQ(FirstIndex(f), 0);
+        const std::vector<ZQCandleStickData> got = Candles(f);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].open, 10);
+    }
+}
+
 // A calendar that cannot tell a candle's period leaves its times at 0: the
 // record's reserved bytes, which lie where those times go, never show.
 TEST_F(ChartFactoryTest, CandleTimesWithoutACalendarAreZeroNotTheRecordsBytes) {
