@@ -320,14 +320,26 @@ bool CZQCandleStickIndicator::BuildCandles(std::int32_t first, std::int32_t span
     requestCount_ = 0;
     ZQCandleStickData& last = candles_.back().data;
     if (last.time > last.startTime) last.endTime = last.time;
+    builtFrom_ = series_->BeginIndex();
     return true;
 }
 
 bool CZQCandleStickIndicator::RebuildAllCandles(std::int32_t& outLow, std::int32_t& outHigh) {
+    // The candle that now holds the first bar of the newest candle keeps that
+    // candle's index; candles of bars that came with the same update follow it.
     const std::int64_t newest = std::int64_t{GetEndIndex()} - 1;
+    const bool had = !candles_.empty();
+    const std::int32_t anchorBar = had ? candles_.back().data.firstBarIndex : 0;
     Clear();
     const bool built = BuildCandles(series_->BeginIndex(), series_->Count(), outLow, outHigh);
-    if (!candles_.empty()) indexOffset_ = OffsetOf(std::int64_t{Count()} - 1 - newest);
+    if (!candles_.empty()) {
+        std::int64_t p = std::int64_t{Count()} - 1;
+        const auto after = std::upper_bound(
+            candles_.begin(), candles_.end(), anchorBar,
+            [](std::int32_t bar, const CZQCandleStickIndicatorData& c) { return bar < c.data.firstBarIndex; });
+        if (had && after != candles_.begin()) p = (after - candles_.begin()) - 1;
+        indexOffset_ = OffsetOf(p - newest);
+    }
     requestBase_ = GetBeginIndex();
     requestCount_ = 0;
     outLow = GetBeginIndex();

@@ -64,6 +64,10 @@ public:
     const ZQCandleStickData* FindDataByUpdateTime(std::int64_t time) const;
 
     void SetSeries(CZQKLineSeries* series) { series_ = series; }
+    // The series' first bar index when the candles were last built: older bars
+    // put in front since, by this factory or another of the series, renumber
+    // the bars under the candles of some units.
+    std::int32_t BuiltFrom() const { return builtFrom_; }
     CZQKLineSeries* Series() const { return series_; }
     // An indicator made on the factory needs this many candles before its first record.
     void RaiseLookBack(std::int32_t candles) { lookBack_ = candles > lookBack_ ? candles : lookBack_; }
@@ -92,4 +96,5 @@ private:
     CZQCoordinateAxis* historyAxis_ = nullptr;
     std::int32_t lookBack_ = 0;
     std::int32_t requestCount_ = 5;
+    std::int32_t builtFrom_ = 0;
 };

@@ -141,13 +141,13 @@ void CZQKLineFactory::UpdateMarketData(const ZQKLineRecord* records, std::int32_
     // History in the factory's own unit, or one live minute record.
     if (dataUnit != periodUnit_ && !(dataUnit == ZQPeriodMinute && count == 1)) return;
     std::int32_t firstChanged = 0;
-    const std::int32_t oldBegin = series_->BeginIndex();
     if (!series_->AddRecords(records, count, &firstChanged, dataUnit)) return;
 
     const std::int32_t oldEnd = candlestick_->GetEndIndex();
     const bool empty = candlestick_->Count() == 0;
     std::int32_t outLow = 0, outHigh = 0;
-    if (!empty && periodCount_ > 1 && RenumbersOnHistory(periodUnit_) && series_->BeginIndex() < oldBegin) {
+    if (!empty && periodCount_ > 1 && RenumbersOnHistory(periodUnit_) &&
+        series_->BeginIndex() < candlestick_->BuiltFrom()) {
         candlestick_->RebuildAllCandles(outLow, outHigh);
         // Their records stood on candles that are gone.
         for (IZQChartIndicator* indicator : indicators_)

@@ -368,6 +368,39 @@ TEST_F(ChartFactoryTest, DayHistoryRebuildsEveryCandleOfSeveralDays) {
     }
 }
 
+// The same for a second chart of the series: history that another chart loaded
+// renumbers the bars under its candles too, so its next update rebuilds them all.
+TEST_F(ChartFactoryTest, DayHistoryThroughAnotherChartRebuildsOnTheNextUpdate) {
+    std::vector<ZQKLineRecord> days;  // the weekdays of 2026-01-05 .. 2026-01-30, then Monday 02-02
+    for (int d = 5; d <= 33; ++d) {
+        const std::int64_t t = Bj(2026, 1, 5) + (d - 5) * 86400;
+        const int weekday = static_cast<int>(((t + 28800) / 86400 + 4) % 7);
+        if (weekday == 0 || weekday == 6) continue;
+        days.push_back(R(t + 15 * 3600, t, d, d + 0.5, d - 0.5, d + 0.25, d));
+    }
+    ASSERT_EQ(days.size(), 21u);
+    CZQKLineFactory* loader = Make(5, ZQPeriodDay, kDayOnly);
+    Feed(loader, std::vector<ZQKLineRecord>(days.begin() + 8, days.end() - 1), ZQPeriodDay);  // from the 15th
+    CZQKLineFactory* other = MakeOn(ids.back(), 5, ZQPeriodDay, kDayOnly);
+    ASSERT_EQ(Candles(other).size(), 3u);
+    Feed(loader, std::vector<ZQKLineRecord>(days.begin(), days.begin() + 8), ZQPeriodDay);
+    Feed(other, {days.back()}, ZQPeriodDay);  // the next day arrives through the other chart
+
+    const std::int32_t first = FirstIndex(other);
+    const std::vector<ZQCandleStickData> got = Candles(other, first);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(first + 3, 2);  // the candle of the newest before the update kept its index
+    const struct { double open, close; std::int32_t volume, firstBar; } want[] = {
+        {5, 9.25, 5 + 6 + 7 + 8 + 9, -8}, {12, 16.25, 12 + 13 + 14 + 15 + 16, -3},
+        {19, 23.25, 19 + 20 + 21 + 22 + 23, 2}, {26, 30.25, 26 + 27 + 28 + 29 + 30, 7}, {33, 33.25, 33, 12}};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].open, want[i].open) << i;
+        EXPECT_EQ(got[i].close, want[i].close) << i;
+        EXPECT_EQ(got[i].volume, want[i].volume) << i;
+        EXPECT_EQ(got[i].firstBarIndex, want[i].firstBar) << i;
+    }
+}
+
 // A week bar whose trading day is a Sunday lies outside its own week (a Sunday
 // belongs to the week after), so the group asked for around it can end at it
 // or start past it. Building stops there instead of adding that group forever.
