@@ -251,6 +251,10 @@ bool CZQTradingSessions::GetHourRange(std::int64_t t, std::int64_t& start, std::
         if (t >= d + first.start + kDay) {  // at or after the next trading day's opening
             start += kDay;
             end += kDay;
+        } else if (Weekday(t) == 1 && StartsInNightSession(it->second.start)) {
+            // Asked from its Monday part, an hour that began in the night
+            // session began on Friday night, not on the weekend before Monday.
+            start -= 2 * kDay;
         }
         // An hour that runs past the close of a Friday-night session goes on on Monday.
         const std::int64_t firstClose = (d + kDay + first.end + 28800) % kDay;
@@ -258,6 +262,12 @@ bool CZQTradingSessions::GetHourRange(std::int64_t t, std::int64_t& start, std::
         if (endOfDay > firstClose && Weekday(end) == 6) end += 2 * kDay;
     }
     return true;
+}
+
+bool CZQTradingSessions::StartsInNightSession(std::int64_t s) const {
+    for (const ZQTradingSession& session : sessions_)
+        if (session.start < 0 && session.start <= s && s < session.end) return true;
+    return false;
 }
 
 bool CZQTradingSessions::GetDayRange(std::int64_t t, std::int64_t& start, std::int64_t& end) const {

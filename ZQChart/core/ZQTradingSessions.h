@@ -82,6 +82,9 @@ public:
 private:
     enum class DstRule { None, Us, European };
 
+    // s (seconds from midnight) lies in a session that opens the evening before.
+    bool StartsInNightSession(std::int64_t s) const;
+
     std::vector<ZQTradingSession> sessions_;
     std::int32_t parseDstState_ = 1;
     std::string exchangeId_;

@@ -401,6 +401,30 @@ TEST_F(ChartFactoryTest, DayHistoryThroughAnotherChartRebuildsOnTheNextUpdate) {
     }
 }
 
+// The hour of a Friday night session that goes on on Monday morning: its bar
+// ends with a Monday minute, and its candle still starts on Saturday at 02:00,
+// so the night's minutes find it.
+TEST_F(ChartFactoryTest, HourAcrossTheWeekendStartsOnFridayNight) {
+    CZQKLineFactory* f = Make(1, ZQPeriodHour, "21:00-02:30,09:00-10:15,10:30-11:30,13:30-15:00");
+    const std::int64_t monday = Bj(2026, 1, 12);
+    std::vector<ZQKLineRecord> minutes;
+    for (int m = 110; m < 150; ++m) minutes.push_back(R(Bj(2026, 1, 10) + m * 60, monday, m, m + 1, m - 1, m, m));
+    for (int m = 540; m < 575; ++m) minutes.push_back(R(monday + m * 60, monday, m, m + 1, m - 1, m, m));
+    for (const ZQKLineRecord& r : minutes) Feed(f, {r}, ZQPeriodMinute);
+    const std::vector<ZQCandleStickData> got = Candles(f);
+    ASSERT_EQ(got.size(), 3u);  // 01:00-02:00, 02:00-09:30 (across the weekend), 09:30-10:30
+    EXPECT_EQ(got[1].startTime, Bj(2026, 1, 10, 2, 0));
+    EXPECT_EQ(got[1].endTime, Bj(2026, 1, 12, 9, 30));
+    EXPECT_EQ(got[1].open, 120);
+    EXPECT_EQ(got[1].close, 569);
+    IZQChartIndicator* c = ZQIndicatorGetCandlestick(f);
+    for (std::int64_t t : {Bj(2026, 1, 10, 2, 15), Bj(2026, 1, 12, 9, 15)}) {
+        std::int32_t index = -1;
+        EXPECT_TRUE(ZQIndicatorGetCandlestickIndexByUpdateTime(c, t, &index)) << t;
+        EXPECT_EQ(index, 1) << t;
+    }
+}
+
 // A week bar whose trading day is a Sunday lies outside its own week (a Sunday
 // belongs to the week after), so the group asked for around it can end at it
 // or start past it. Building stops there instead of adding that group forever.

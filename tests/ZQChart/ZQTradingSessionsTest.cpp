@@ -305,6 +305,24 @@ TEST(TradingSessionsTest, NightHoursLieOnTheEveningAndRunIntoMonday) {
     ASSERT_TRUE(calendar.GetHourRange(saturday, start, end));
     EXPECT_EQ(start, Bj(2026, 1, 10, 2, 0));
     EXPECT_EQ(end, Bj(2026, 1, 12, 9, 29, 59));
+    // The same hour asked from its Monday part (an hour bar takes the time of
+    // its newest minute) began on Saturday too, not on Monday at 02:00.
+    const std::int64_t monday = Bj(2026, 1, 12, 9, 20);
+    EXPECT_EQ(calendar.GetHourIndex(monday), 5);
+    ASSERT_TRUE(calendar.GetHourRange(monday, start, end));
+    EXPECT_EQ(start, Bj(2026, 1, 10, 2, 0));
+    EXPECT_EQ(end, Bj(2026, 1, 12, 9, 29, 59));
+    // An hour of an evening that ends before midnight: from Friday 23:00.
+    ASSERT_TRUE(calendar.ParseSessions("21:00-23:30,09:00-10:15", "SHFE"));
+    ASSERT_EQ(calendar.GetHourIndex(monday), 2);
+    ASSERT_TRUE(calendar.GetHourRange(monday, start, end));
+    EXPECT_EQ(start, Bj(2026, 1, 9, 23, 0));
+    EXPECT_EQ(end, Bj(2026, 1, 12, 9, 29, 59));
+    // A Tuesday morning's hour begins on the night just before.
+    const std::int64_t tuesday = Bj(2026, 1, 13, 9, 20);
+    ASSERT_TRUE(calendar.GetHourRange(tuesday, start, end));
+    EXPECT_EQ(start, Bj(2026, 1, 12, 23, 0));
+    EXPECT_EQ(end, Bj(2026, 1, 13, 9, 29, 59));
 }
 
 // ---- day, week and month ranges -------------------------------------------------
