@@ -184,7 +184,6 @@ bool CheckCandle(const ZQCandleStickData& c, bool newest, const Market& m, CZQCo
     const bool pixels = c.highY == ZQCoordinateAxisGetPxByValue(value, c.high) &&
                         c.lowY == ZQCoordinateAxisGetPxByValue(value, c.low) &&
                         c.bodyY == ZQCoordinateAxisGetPxByValue(value, std::min(c.open, c.close));
-    if (!prices) std::fprintf(stderr, "n=%d o %g/%g h %g/%g l %g/%g c %g/%g start %s end %s newest %d\n", n, open, c.open, high, c.high, low, c.low, close, c.close, Format(c.startTime, "%H:%M:%S").c_str(), Format(c.endTime, "%H:%M:%S").c_str(), newest);
     if (!prices || !pixels)
         std::fprintf(stderr, "candle at %s: %s\n", Format(c.startTime, "%m-%d %H:%M").c_str(),
                      prices ? "pixels differ from the value axis" : "prices differ from its bars");
