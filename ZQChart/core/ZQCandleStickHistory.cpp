@@ -9,15 +9,8 @@
 #include "ZQKLineFactory.h"
 #include "ZQKLineSeries.h"
 #include "ZQLocalTime.h"
+#include "ZQPixel.h"
 
-namespace {
-
-std::int32_t ToInt32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::max<std::int64_t>(std::numeric_limits<std::int32_t>::min(),
-                                                            std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max())));
-}
-
-}  // namespace
 
 void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
     if (series_->Count() == 0 || requestCount_ > 5) return;
@@ -37,7 +30,7 @@ void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
     const std::int64_t n = std::min<std::int64_t>(candles, std::numeric_limits<std::int32_t>::max()) * count;
     if (!historyAxis_) return;
     const ZQFactoryCallback* table = ownerFactory_->Callback();
-    if (!table || !table->requestKLineData || candles_.empty()) return;
+    if (!table || !table->requestKLineData || candles_.Empty()) return;
 
     const ZQKLineBar* oldest = series_->FirstBar();
     const std::int32_t unit = ownerFactory_->PeriodUnit();
@@ -51,10 +44,10 @@ void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
             if (ZQLocalTime::ToSeconds(tm, yearBack)) time = yearBack;
         }
     }
-    const std::int32_t bars = ToInt32(n);
+    const std::int32_t bars = ZQPixel::Clamp(n);
     // Noted first: a host that answers from inside the call sees the request made.
     ++requestCount_;
-    requestBase_ = ToInt32(begin - bars / count);
+    requestBase_ = ZQPixel::Clamp(begin - bars / count);
     CZQHostCallScope::RequestBars(table->requestKLineData, ownerFactory_, ownerFactory_->InstrumentId().c_str(),
                                   unit == ZQPeriodQuarter ? ZQPeriodMonth : unit, time, bars, 1);
 }
@@ -63,11 +56,11 @@ bool CZQCandleStickIndicator::FindByUpdateTime(std::int64_t time, std::int32_t& 
     // No candle lies anywhere near 2^62 s from 1970; such a time would overflow
     // the day arithmetic below.
     constexpr std::int64_t kReach = std::int64_t{1} << 62;
-    if (candles_.empty() || time < -kReach || time > kReach) return false;
+    if (candles_.Empty() || time < -kReach || time > kReach) return false;
     const std::int32_t unit = ownerFactory_->PeriodUnit();
     std::int64_t from = time;
     // A day-based lookup at a midnight looks from the opening of that day's trading.
-    if (unit >= ZQPeriodDay && unit <= ZQPeriodYear && (time + 28800) % 86400 == 0) {
+    if (unit >= ZQPeriodDay && unit <= ZQPeriodYear && ZQLocalTime::Utc8(time) % 86400 == 0) {
         const std::vector<ZQTradingSession> day = series_->Sessions().GetSessionsOfDay(time);
         if (!day.empty()) {
             const std::int64_t s0 = day.front().start;
@@ -81,13 +74,13 @@ bool CZQCandleStickIndicator::FindByUpdateTime(std::int64_t time, std::int32_t& 
         return c.data.endTime <= time;
     });
     if (it == candles_.end() || it->data.startTime > from) return false;
-    index = static_cast<std::int32_t>(it - candles_.begin()) - indexOffset_;
+    index = static_cast<std::int32_t>(it - candles_.begin()) - candles_.Offset();
     return true;
 }
 
 const ZQCandleStickData* CZQCandleStickIndicator::FindDataByUpdateTime(std::int64_t time) const {
     std::int32_t index = 0;
     if (!FindByUpdateTime(time, index)) return nullptr;
-    const std::int64_t p = std::int64_t{index} + indexOffset_;
-    return p >= 0 && p < Count() ? &candles_[static_cast<std::size_t>(p)].data : nullptr;
+    const CZQCandleStickIndicatorData* c = candles_.At(index);
+    return c ? &c->data : nullptr;
 }

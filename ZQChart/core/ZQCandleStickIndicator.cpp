@@ -19,9 +19,6 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 bool DayBased(std::int32_t unit) { return unit >= ZQPeriodDay && unit <= ZQPeriodYear; }
 
-// An index offset whose negation is an int32 too.
-std::int32_t OffsetOf(std::int64_t v) { return static_cast<std::int32_t>(std::max(-kInt32Max, std::min(v, kInt32Max))); }
-
 }  // namespace
 
 // ---- geometry -----------------------------------------------------------------------
@@ -56,28 +53,18 @@ void CZQCandleStickIndicator::SetAxis(CZQCoordinateAxis* timeAxis, CZQCoordinate
 }
 
 void CZQCandleStickIndicator::AlignTo(const CZQCoordinateAxis* timeAxis) {
-    if (!timeAxis || candles_.empty() || timeAxis->Coordinates().empty()) return;
+    if (!timeAxis || candles_.Empty() || timeAxis->Coordinates().empty()) return;
     // The newest candle then lies on the axis's last grid entry, or just below
     // the top of the index range, so that its end index is one too.
     const std::int64_t aligned = std::int64_t{Count()} - timeAxis->Size() - timeAxis->Coordinates().front().index;
-    indexOffset_ = OffsetOf(std::max(aligned, std::int64_t{Count()} - kInt32Max));
+    candles_.SetOffset(std::max(aligned, std::int64_t{Count()} - kInt32Max));
     requestCount_ = 0;
-    requestBase_ = -indexOffset_;
+    requestBase_ = GetBeginIndex();
 }
 
-std::int32_t CZQCandleStickIndicator::GetEndIndex() const {
-    return ZQPixel::Clamp(std::int64_t{Count()} - indexOffset_);
-}
+CZQCandleStickIndicatorData* CZQCandleStickIndicator::GetData(std::int32_t index) { return candles_.At(index); }
 
-CZQCandleStickIndicatorData* CZQCandleStickIndicator::GetData(std::int32_t index) {
-    const std::int64_t p = std::int64_t{index} + indexOffset_;
-    return p >= 0 && p < Count() ? &candles_[static_cast<std::size_t>(p)] : nullptr;
-}
-
-void CZQCandleStickIndicator::Clear() {
-    indexOffset_ = 0;
-    candles_.clear();
-}
+void CZQCandleStickIndicator::Clear() { candles_.Clear(); }
 
 void CZQCandleStickIndicator::RemoveAxis(CZQCoordinateAxis* axis) {
     IZQChartIndicator::RemoveAxis(axis);
@@ -264,20 +251,21 @@ bool CZQCandleStickIndicator::BuildCandles(std::int32_t first, std::int32_t span
                                            std::int32_t& outHigh) {
     outLow = GetEndIndex();
     outHigh = GetBeginIndex();
-    const bool wasEmpty = candles_.empty();
+    const bool wasEmpty = candles_.Empty();
     bool frontChanged = false;
     std::int32_t groupFirst = 0, groupEnd = 0;
 
     // The newest candle (or a first one around bar first) takes the changed bars.
     CZQCandleStickIndicatorData fresh;
     fresh.data.firstBarIndex = first;
-    CZQCandleStickIndicatorData& newest = wasEmpty ? fresh : candles_.back();
-    const CZQCandleStickIndicatorData* beforeNewest = Count() >= 2 ? &candles_[candles_.size() - 2] : nullptr;
+    CZQCandleStickIndicatorData& newest = wasEmpty ? fresh : candles_.Back();
+    const CZQCandleStickIndicatorData* beforeNewest =
+        Count() >= 2 ? &candles_.AtPosition(static_cast<std::size_t>(Count() - 2)) : nullptr;
     if (!GroupBars(newest.data.firstBarIndex, groupFirst, groupEnd) ||
         !FillCandle(groupFirst, groupEnd, newest, beforeNewest, nullptr))
         return false;
     if (wasEmpty) {
-        candles_.push_back(fresh);
+        candles_.Append(fresh);
         frontChanged = true;
     }
 
@@ -287,21 +275,21 @@ bool CZQCandleStickIndicator::BuildCandles(std::int32_t first, std::int32_t span
         // a bar outside its own week (a Sunday trading day) can give one.
         if (!GroupBars(cur, groupFirst, groupEnd) || groupEnd <= cur) break;
         CZQCandleStickIndicatorData added;
-        FillCandle(groupFirst, groupEnd, added, &candles_.back(), nullptr);
-        candles_.push_back(added);
+        FillCandle(groupFirst, groupEnd, added, &candles_.Back(), nullptr);
+        candles_.Append(added);
         outHigh = GetEndIndex();
         cur = groupEnd;
     }
 
-    CZQCandleStickIndicatorData& oldest = candles_.front();
+    CZQCandleStickIndicatorData& oldest = candles_.Front();
     if (!GroupBars(oldest.data.firstBarIndex, groupFirst, groupEnd) ||
-        !FillCandle(groupFirst, groupEnd, oldest, nullptr, Count() >= 2 ? &candles_[1] : nullptr))
+        !FillCandle(groupFirst, groupEnd, oldest, nullptr, Count() >= 2 ? &candles_.AtPosition(1) : nullptr))
         return false;
 
     // Older candles, newest first, put in front in one move.
     std::vector<CZQCandleStickIndicatorData> older;
-    while (first < (older.empty() ? candles_.front() : older.back()).data.firstBarIndex) {
-        CZQCandleStickIndicatorData& after = older.empty() ? candles_.front() : older.back();
+    while (first < (older.empty() ? candles_.Front() : older.back()).data.firstBarIndex) {
+        CZQCandleStickIndicatorData& after = older.empty() ? candles_.Front() : older.back();
         if (!GroupBars(after.data.firstBarIndex - 1, groupFirst, groupEnd) ||
             groupFirst >= after.data.firstBarIndex)
             break;
@@ -310,15 +298,14 @@ bool CZQCandleStickIndicator::BuildCandles(std::int32_t first, std::int32_t span
         older.push_back(added);
     }
     if (!older.empty()) {
-        candles_.insert(candles_.begin(), older.rbegin(), older.rend());
-        indexOffset_ = OffsetOf(std::int64_t{indexOffset_} + static_cast<std::int64_t>(older.size()));
+        candles_.Prepend(older.rbegin(), older.rend());
         outLow = GetBeginIndex();
         frontChanged = true;
     }
 
     if (frontChanged) requestBase_ = GetBeginIndex();
     requestCount_ = 0;
-    ZQCandleStickData& last = candles_.back().data;
+    ZQCandleStickData& last = candles_.Back().data;
     if (last.time > last.startTime) last.endTime = last.time;
     builtFrom_ = series_->BeginIndex();
     return true;
@@ -328,17 +315,17 @@ bool CZQCandleStickIndicator::RebuildAllCandles(std::int32_t& outLow, std::int32
     // The candle that now holds the first bar of the newest candle keeps that
     // candle's index; candles of bars that came with the same update follow it.
     const std::int64_t newest = std::int64_t{GetEndIndex()} - 1;
-    const bool had = !candles_.empty();
-    const std::int32_t anchorBar = had ? candles_.back().data.firstBarIndex : 0;
+    const bool had = !candles_.Empty();
+    const std::int32_t anchorBar = had ? candles_.Back().data.firstBarIndex : 0;
     Clear();
     const bool built = BuildCandles(series_->BeginIndex(), series_->Count(), outLow, outHigh);
-    if (!candles_.empty()) {
+    if (!candles_.Empty()) {
         std::int64_t p = std::int64_t{Count()} - 1;
         const auto after = std::upper_bound(
             candles_.begin(), candles_.end(), anchorBar,
             [](std::int32_t bar, const CZQCandleStickIndicatorData& c) { return bar < c.data.firstBarIndex; });
         if (had && after != candles_.begin()) p = (after - candles_.begin()) - 1;
-        indexOffset_ = OffsetOf(p - newest);
+        candles_.SetOffset(p - newest);
     }
     requestBase_ = GetBeginIndex();
     requestCount_ = 0;

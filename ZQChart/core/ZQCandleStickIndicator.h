@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IZQChartIndicator.h"
+#include "ZQIndexedRun.h"
 #include "ZQChart.h"
 
 class CZQKLineSeries;
@@ -34,10 +35,10 @@ public:
     // that the newest candle lies on the axis's last grid entry.
     void SetAxis(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis) override;
     CZQCandleStickIndicatorData* GetData(std::int32_t index) override;
-    std::int32_t GetBeginIndex() const override { return -indexOffset_; }
+    std::int32_t GetBeginIndex() const override { return candles_.BeginIndex(); }
     // Saturates at the top of the index range (candles added after the newest
     // one that an alignment put there).
-    std::int32_t GetEndIndex() const override;
+    std::int32_t GetEndIndex() const override { return candles_.EndIndex(); }
     void Clear() override;
     void RemoveAxis(CZQCoordinateAxis* axis) override;
     ZQAxisRangeKind GetAxisRangeKind() const override { return ZQAxisRangeKind::Centred; }
@@ -75,9 +76,9 @@ public:
     std::int32_t RequestBase() const { return requestBase_; }
     void SetRequestBase(std::int32_t base) { requestBase_ = base; }
     std::int32_t RequestCount() const { return requestCount_; }
-    std::int32_t IndexOffset() const { return indexOffset_; }
+    std::int32_t IndexOffset() const { return candles_.Offset(); }
     CZQCoordinateAxis* HistoryAxis() const { return historyAxis_; }
-    std::int32_t Count() const { return static_cast<std::int32_t>(candles_.size()); }
+    std::int32_t Count() const { return candles_.Count(); }
 
 private:
     ZQKLineBar* Bar(std::int32_t index) const;
@@ -90,8 +91,7 @@ private:
 
     CZQKLineFactory* const ownerFactory_;
     CZQKLineSeries* series_;
-    std::int32_t indexOffset_ = 0;
-    std::vector<CZQCandleStickIndicatorData> candles_;
+    CZQIndexedRun<CZQCandleStickIndicatorData> candles_;
     std::int32_t requestBase_ = 0;
     CZQCoordinateAxis* historyAxis_ = nullptr;
     std::int32_t lookBack_ = 0;

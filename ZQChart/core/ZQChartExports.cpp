@@ -9,26 +9,10 @@
 #include "ZQCandleStickIndicator.h"
 #include "ZQChart.h"
 #include "ZQCoordinateAxis.h"
+#include "ZQGuarded.h"
 #include "ZQKLineFactory.h"
 
 namespace {
-
-template <typename Result, typename Body>
-Result Guarded(Result fallback, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        return fallback;
-    }
-}
-
-template <typename Body>
-void Guarded(Body body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
 
 CZQCandleStickIndicator* AsCandlestick(IZQChartIndicator* indicator) {
     return dynamic_cast<CZQCandleStickIndicator*>(indicator);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ZQPixel.h"
+#include "ZQRoundStep.h"
 
 namespace {
 
@@ -249,23 +250,8 @@ bool CZQCoordinateAxis::CalcValueGrid(std::int32_t length, std::int32_t minBarSi
     if (minBarSize <= 0 || !(range >= kTiny) || !std::isfinite(range)) return false;
     const std::int32_t q = length / minBarSize;
     if (q <= 0) return false;
-    const double raw = range / q;
-
-    double p = 1.0;
-    if (raw > 1.0) {
-        while (p < raw) p *= 10.0;
-    }
-    // Past 1e308 the power is infinite, and dividing it never brings it down.
-    if (!std::isfinite(p)) return false;
-    while (p > raw) p /= 10.0;
-    double step = 10.0 * p;
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
-        if (m * p > raw) {
-            step = m * p;
-            break;
-        }
-    }
-    if (std::fabs(step) < kTiny || !std::isfinite(step)) return false;
+    double step = 0.0;
+    if (!ZQRoundStep(range / q, step) || std::fabs(step) < kTiny) return false;
 
     const double n = range / step;
     const double whole = std::trunc(n);

@@ -9,9 +9,9 @@
 
 namespace {
 
-std::int64_t MinuteKey(const ZQKLineRecord& r) { return (r.time + 28800) / 60; }
-std::int64_t HourKey(const ZQKLineRecord& r) { return (r.time + 28800) / 3600; }
-std::int64_t DayKey(const ZQKLineRecord& r) { return (r.tradingDay + 28800) / 86400; }
+std::int64_t MinuteKey(const ZQKLineRecord& r) { return ZQLocalTime::Utc8(r.time) / 60; }
+std::int64_t HourKey(const ZQKLineRecord& r) { return ZQLocalTime::Utc8(r.time) / 3600; }
+std::int64_t DayKey(const ZQKLineRecord& r) { return ZQLocalTime::Utc8Day(r.tradingDay); }
 
 void SetChanged(std::int32_t* firstChanged, std::int32_t index) {
     if (firstChanged) *firstChanged = index;
@@ -54,8 +54,8 @@ std::vector<ZQKLineBar> OlderThanFront(const ZQKLineRecord* r, std::int32_t n, s
 }  // namespace
 
 bool CZQKLineSeries::LeavesGap(const ZQKLineRecord* r, std::int32_t n, std::int32_t unit) const {
-    const ZQKLineBar& first = *bars_.FirstBar();
-    const ZQKLineBar& last = *bars_.LastBar();
+    const ZQKLineBar& first = *bars_.First();
+    const ZQKLineBar& last = *bars_.Last();
     const ZQKLineRecord& r0 = r[0];
     const ZQKLineRecord& rn = r[n - 1];
     if (r0.time > last.time)
@@ -71,12 +71,12 @@ void CZQKLineSeries::AggregateMinute(const ZQKLineRecord* r, std::int32_t n, std
     auto bar = [this](const ZQKLineRecord& rec) { return NumberedBar(rec, ZQPeriodMinute); };
     if (!bars_.Empty() && LeavesGap(r, n, ZQPeriodMinute)) return;
     std::int32_t i = 0;
-    if (bars_.Empty() || MinuteKey(r[0]) >= MinuteKey(*bars_.LastBar())) {
-        if (!bars_.Empty() && MinuteKey(r[0]) == MinuteKey(*bars_.LastBar())) {
-            const ZQKLineBar& last = *bars_.LastBar();
+    if (bars_.Empty() || MinuteKey(r[0]) >= MinuteKey(*bars_.Last())) {
+        if (!bars_.Empty() && MinuteKey(r[0]) == MinuteKey(*bars_.Last())) {
+            const ZQKLineBar& last = *bars_.Last();
             // A newer or fuller record of the newest minute takes its place.
             if (last.time < r[0].time || last.volume < r[0].volume) {
-                bars_.RemoveLastBar();
+                bars_.RemoveLast();
             } else {
                 i = 1;
             }
@@ -86,14 +86,14 @@ void CZQKLineSeries::AggregateMinute(const ZQKLineRecord* r, std::int32_t n, std
         return;
     }
 
-    const std::int64_t kFirst = MinuteKey(*bars_.FirstBar());
-    const std::int64_t kLast = MinuteKey(*bars_.LastBar());
+    const std::int64_t kFirst = MinuteKey(*bars_.First());
+    const std::int64_t kLast = MinuteKey(*bars_.Last());
     const std::int64_t k0 = MinuteKey(r[0]);
     const std::int64_t kn = MinuteKey(r[n - 1]);
     if (kFirst < k0) {  // starts inside: the newest minute and what follows it are taken anew
         if (kn <= kLast) return;
         while (MinuteKey(r[i]) < kLast) ++i;
-        bars_.RemoveLastBar();
+        bars_.RemoveLast();
         SetChanged(firstChanged, bars_.EndIndex());
         for (; i < n; ++i) bars_.Append(bar(r[i]));
         return;
@@ -103,7 +103,7 @@ void CZQKLineSeries::AggregateMinute(const ZQKLineRecord* r, std::int32_t n, std
         older.reserve(static_cast<std::size_t>(n));
         const std::int32_t put = kn == kFirst ? n - 1 : n;
         for (std::int32_t j = 0; j < put; ++j) older.push_back(bar(r[j]));
-        if (kn == kFirst) *bars_.FirstBar() = bar(r[n - 1]);
+        if (kn == kFirst) *bars_.First() = bar(r[n - 1]);
         bars_.Prepend(older);
         SetChanged(firstChanged, bars_.BeginIndex());
         return;
@@ -113,7 +113,7 @@ void CZQKLineSeries::AggregateMinute(const ZQKLineRecord* r, std::int32_t n, std
     // Covering: older records in front, the newest minute merged, newer appended.
     bars_.Prepend(OlderThanFront(r, n, kFirst, MinuteKey, bar));
     for (std::int32_t j = 0; j < n; ++j) {
-        ZQKLineBar& b = *bars_.LastBar();
+        ZQKLineBar& b = *bars_.Last();
         const std::int64_t k = MinuteKey(r[j]);
         const std::int64_t kb = MinuteKey(b);
         if (k > kb) {
@@ -136,9 +136,9 @@ void CZQKLineSeries::AggregateHour(const ZQKLineRecord* r, std::int32_t n, std::
     auto bar = [this](const ZQKLineRecord& rec) { return NumberedBar(rec, ZQPeriodHour); };
     if (!bars_.Empty() && LeavesGap(r, n, ZQPeriodHour)) return;
     std::int32_t i = 0;
-    if (bars_.Empty() || bars_.LastBar()->time <= r[0].time) {
+    if (bars_.Empty() || bars_.Last()->time <= r[0].time) {
         if (!bars_.Empty()) {
-            ZQKLineBar& last = *bars_.LastBar();
+            ZQKLineBar& last = *bars_.Last();
             if (SameTradingDay(last.tradingDay, r[0].tradingDay) &&
                 last.number == BarNumber(r[0].time, ZQPeriodHour)) {
                 MergeIntoNewest(last, r[0]);  // never older here
@@ -151,18 +151,18 @@ void CZQKLineSeries::AggregateHour(const ZQKLineRecord* r, std::int32_t n, std::
     }
 
     const ZQKLineRecord& rn = r[n - 1];
-    const std::int64_t firstTime = bars_.FirstBar()->time;
-    const std::int64_t lastTime = bars_.LastBar()->time;
+    const std::int64_t firstTime = bars_.First()->time;
+    const std::int64_t lastTime = bars_.Last()->time;
     if (firstTime <= r[0].time) {  // starts inside
         if (rn.time <= lastTime) return;
         while (r[i].time < lastTime) ++i;
-        bars_.RemoveLastBar();
+        bars_.RemoveLast();
         SetChanged(firstChanged, bars_.EndIndex());
         for (; i < n; ++i) bars_.Append(bar(r[i]));
         return;
     }
     if (rn.time < firstTime) {  // older
-        ZQKLineBar& first = *bars_.FirstBar();
+        ZQKLineBar& first = *bars_.First();
         std::int32_t put = n;
         // The batch's newest record opens the first bar's hour; only an hour of
         // the same trading day is the same bar.
@@ -182,9 +182,9 @@ void CZQKLineSeries::AggregateHour(const ZQKLineRecord* r, std::int32_t n, std::
     }
     if (rn.time > lastTime) {  // covering: newer hours appended first, without merging
         for (std::int32_t j = 0; j < n; ++j)
-            if (HourKey(r[j]) > HourKey(*bars_.LastBar())) bars_.Append(bar(r[j]));
+            if (HourKey(r[j]) > HourKey(*bars_.Last())) bars_.Append(bar(r[j]));
     }
-    bars_.Prepend(OlderThanFront(r, n, HourKey(*bars_.FirstBar()), HourKey, bar));
+    bars_.Prepend(OlderThanFront(r, n, HourKey(*bars_.First()), HourKey, bar));
     SetChanged(firstChanged, bars_.BeginIndex());
 }
 
@@ -201,24 +201,24 @@ void CZQKLineSeries::RenumberDays() {
 void CZQKLineSeries::AggregateDay(const ZQKLineRecord* r, std::int32_t n, std::int32_t* firstChanged) {
     // Ordinal within the local calendar year, counted from the bar before.
     auto append = [this](const ZQKLineRecord& rec) {
-        const ZQKLineBar* previous = bars_.LastBar();
+        const ZQKLineBar* previous = bars_.Last();
         const bool sameYear = previous && LocalYear(previous->tradingDay) == LocalYear(rec.tradingDay);
         bars_.Append(ZQKLineBar(rec, sameYear ? previous->number + 1 : 0));
     };
     const ZQKLineRecord& rn = r[n - 1];
     std::int32_t i = 0;
-    if (bars_.Empty() || DayKey(*bars_.LastBar()) <= DayKey(r[0])) {
-        if (!bars_.Empty() && DayKey(*bars_.LastBar()) == DayKey(r[0])) {
-            MergeIntoNewest(*bars_.LastBar(), r[0]);
+    if (bars_.Empty() || DayKey(*bars_.Last()) <= DayKey(r[0])) {
+        if (!bars_.Empty() && DayKey(*bars_.Last()) == DayKey(r[0])) {
+            MergeIntoNewest(*bars_.Last(), r[0]);
             i = 1;
         }
         SetChanged(firstChanged, bars_.EndIndex());
         for (; i < n; ++i) append(r[i]);
         return;
     }
-    const std::int64_t kFirst = DayKey(*bars_.FirstBar());
+    const std::int64_t kFirst = DayKey(*bars_.First());
     if (kFirst >= DayKey(rn)) {  // older
-        ZQKLineBar& first = *bars_.FirstBar();
+        ZQKLineBar& first = *bars_.First();
         std::int32_t put = n;
         if (SameTradingDay(first.tradingDay, rn.tradingDay)) {
             if (first.time <= rn.time) {
@@ -241,10 +241,10 @@ void CZQKLineSeries::AggregateDay(const ZQKLineRecord* r, std::int32_t n, std::i
         SetChanged(firstChanged, bars_.BeginIndex());
         return;
     }
-    if (DayKey(r[0]) <= kFirst && DayKey(*bars_.LastBar()) <= DayKey(rn)) {  // covering
+    if (DayKey(r[0]) <= kFirst && DayKey(*bars_.Last()) <= DayKey(rn)) {  // covering
         for (std::int32_t j = 0; j < n; ++j)
-            if (DayKey(r[j]) > DayKey(*bars_.LastBar())) bars_.Append(ZQKLineBar(r[j], 0));
-        bars_.Prepend(OlderThanFront(r, n, DayKey(*bars_.FirstBar()), DayKey,
+            if (DayKey(r[j]) > DayKey(*bars_.Last())) bars_.Append(ZQKLineBar(r[j], 0));
+        bars_.Prepend(OlderThanFront(r, n, DayKey(*bars_.First()), DayKey,
                                      [](const ZQKLineRecord& rec) { return ZQKLineBar(rec, 0); }));
         RenumberDays();
         SetChanged(firstChanged, bars_.BeginIndex());

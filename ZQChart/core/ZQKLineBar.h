@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZQChart.h"
+#include "ZQIndexedRun.h"
 
 // A record as merged into a series, with its number in the unit: minute or hour
 // of session time in the trading day, ordinal in the year or week, running
@@ -20,39 +21,6 @@ struct ZQKLineBar : ZQKLineRecord {
     const ZQKLineRecord& Record() const { return *this; }
 };
 
-// Bar index i lives at position i + base. Putting bars in front raises base by
-// their count, so every index already handed out keeps naming the same bar; the
-// first index is -base and the end index (one past the newest bar) count - base.
-// Pointers into the list stay valid only until the next change.
-class CZQKLineBarList {
-public:
-    std::int32_t Base() const { return base_; }
-    std::int32_t Count() const { return static_cast<std::int32_t>(bars_.size()); }
-    bool Empty() const { return bars_.empty(); }
-    std::int32_t BeginIndex() const { return -base_; }
-    std::int32_t EndIndex() const { return Count() - base_; }
-
-    ZQKLineBar* At(std::int32_t index) {
-        const std::int64_t p = std::int64_t{index} + base_;
-        return p >= 0 && p < Count() ? &bars_[static_cast<std::size_t>(p)] : nullptr;
-    }
-    ZQKLineBar& AtPosition(std::size_t p) { return bars_[p]; }
-    ZQKLineBar* FirstBar() { return bars_.empty() ? nullptr : &bars_.front(); }
-    ZQKLineBar* LastBar() { return bars_.empty() ? nullptr : &bars_.back(); }
-    const ZQKLineBar* FirstBar() const { return bars_.empty() ? nullptr : &bars_.front(); }
-    const ZQKLineBar* LastBar() const { return bars_.empty() ? nullptr : &bars_.back(); }
-
-    void Append(const ZQKLineBar& bar) { bars_.push_back(bar); }
-    // One insertion for the whole batch, given oldest first.
-    void Prepend(const std::vector<ZQKLineBar>& older);
-    void RemoveFirstBar();
-    void RemoveLastBar() { bars_.pop_back(); }
-    void Clear() {
-        bars_.clear();
-        base_ = 0;
-    }
-
-private:
-    std::int32_t base_ = 0;
-    std::vector<ZQKLineBar> bars_;
-};
+// The bars of a series by bar index: older bars put in front keep every index
+// already handed out naming the same bar.
+using CZQKLineBarList = CZQIndexedRun<ZQKLineBar>;

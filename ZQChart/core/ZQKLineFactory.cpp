@@ -1,13 +1,13 @@
 #include "ZQKLineFactory.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <utility>
 
 #include "ZQCandleStickIndicator.h"
 #include "ZQCoordinateAxis.h"
 #include "ZQKLineSeries.h"
+#include "ZQPixel.h"
 #include "ZQSeriesStore.h"
 
 namespace {
@@ -107,10 +107,7 @@ void CZQKLineFactory::SetPeriod(std::int32_t unit, std::int32_t count, bool crea
     // At creation the shared series keeps the calendar it has.
     if (unit != periodUnit_ && !creating) series_->InitSessions(sessions_.c_str(), exchangeId_.c_str());
     periodUnit_ = unit;
-    periodCount_ = unit == ZQPeriodQuarter
-                       ? static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{count} * 3,
-                                                                          std::numeric_limits<std::int32_t>::max()))
-                       : count;
+    periodCount_ = unit == ZQPeriodQuarter ? ZQPixel::Clamp(std::int64_t{count} * 3) : count;
     for (IZQChartIndicator* indicator : indicators_) indicator->Clear();
     candlestick_->SetSeries(series_);
     candlestick_->SetRequestBase(candlestick_->GetBeginIndex());
@@ -221,103 +218,28 @@ void CZQKLineFactory::SetIndicatorAxis(IZQChartIndicator* indicator, CZQCoordina
     Draw(indicator, x, y);
 }
 
+bool CZQKLineFactory::Lists(const IZQChartIndicator* indicator) const {
+    return std::find(indicators_.begin(), indicators_.end(), indicator) != indicators_.end();
+}
+
+bool CZQKLineFactory::DestroyIndicator(IZQChartIndicator* indicator) {
+    if (!indicator || indicator == candlestick_) return false;
+    // All are told before anything goes, so none reads it half destroyed; an
+    // indicator listed twice is erased at its last place.
+    std::size_t at = indicators_.size();
+    for (std::size_t i = 0; i < indicators_.size(); ++i) {
+        if (indicators_[i] == indicator) at = i;
+        indicators_[i]->OnIndicatorRemoved(indicator);
+    }
+    if (at == indicators_.size()) return false;
+    indicators_.erase(indicators_.begin() + static_cast<std::ptrdiff_t>(at));
+    delete indicator;  // it leaves its axes, which re-fit without it
+    return true;
+}
+
 void CZQKLineFactory::AddIndicator(IZQChartIndicator* indicator, CZQCoordinateAxis* x, CZQCoordinateAxis* y) {
     if (!indicator) return;
     RegisterAxes(x, y);
     Draw(indicator, x, y);
     indicators_.push_back(indicator);
-}
-
-// ---- host call scope ------------------------------------------------------------------------
-
-namespace {
-
-struct PendingUpdate {
-    CZQKLineFactory* factory;
-    std::vector<ZQKLineRecord> records;
-    std::int32_t dataUnit;
-};
-
-struct PendingRequest {
-    ZQRequestKLineData call;
-    CZQKLineFactory* factory;
-    const char* instrumentId;
-    std::int32_t unit;
-    std::int64_t time;
-    std::int32_t count;
-    std::int32_t backward;
-};
-
-int scopeDepth = 0;
-
-std::deque<PendingUpdate>& PendingUpdates() {
-    static std::deque<PendingUpdate> pending;
-    return pending;
-}
-
-std::deque<PendingRequest>& PendingRequests() {
-    static std::deque<PendingRequest> pending;
-    return pending;
-}
-
-}  // namespace
-
-CZQHostCallScope::CZQHostCallScope() { ++scopeDepth; }
-
-CZQHostCallScope::~CZQHostCallScope() {
-    if (scopeDepth > 1) {
-        --scopeDepth;
-        return;
-    }
-    // Still marked active while draining, so that what the host does from inside
-    // these requests, and the requests these updates make, queue behind them.
-    std::deque<PendingRequest>& requests = PendingRequests();
-    std::deque<PendingUpdate>& pending = PendingUpdates();
-    try {
-        while (!requests.empty() || !pending.empty()) {
-            if (!requests.empty()) {
-                const PendingRequest r = requests.front();
-                requests.pop_front();
-                r.call(r.factory, r.instrumentId, r.unit, r.time, r.count, r.backward);
-                continue;
-            }
-            PendingUpdate next = std::move(pending.front());
-            pending.pop_front();
-            next.factory->UpdateMarketData(next.records.data(), static_cast<std::int32_t>(next.records.size()),
-                                           next.dataUnit);
-        }
-    } catch (...) {
-        // nothing crosses the exported boundary
-        requests.clear();
-        pending.clear();
-    }
-    scopeDepth = 0;
-}
-
-bool CZQHostCallScope::Active() { return scopeDepth > 0; }
-
-void CZQHostCallScope::Queue(CZQKLineFactory* factory, const ZQKLineRecord* records, std::int32_t count,
-                             std::int32_t dataUnit) {
-    PendingUpdates().push_back(PendingUpdate{factory, std::vector<ZQKLineRecord>(records, records + count), dataUnit});
-}
-
-void CZQHostCallScope::RequestBars(ZQRequestKLineData call, CZQKLineFactory* factory, const char* instrumentId,
-                                   std::int32_t unit, std::int64_t time, std::int32_t count, std::int32_t backward) {
-    if (!call) return;
-    if (!Active()) {
-        call(factory, instrumentId, unit, time, count, backward);
-        return;
-    }
-    PendingRequests().push_back(PendingRequest{call, factory, instrumentId, unit, time, count, backward});
-}
-
-void CZQHostCallScope::Forget(const CZQKLineFactory* factory) {
-    std::deque<PendingUpdate>& pending = PendingUpdates();
-    pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [factory](const PendingUpdate& u) { return u.factory == factory; }),
-                  pending.end());
-    std::deque<PendingRequest>& requests = PendingRequests();
-    requests.erase(std::remove_if(requests.begin(), requests.end(),
-                                  [factory](const PendingRequest& r) { return r.factory == factory; }),
-                   requests.end());
 }

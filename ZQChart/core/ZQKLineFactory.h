@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZQChart.h"
+#include "ZQHostCallScope.h"
 
 class CZQCandleStickIndicator;
 class CZQCoordinateAxis;
@@ -60,6 +61,12 @@ public:
     // Takes ownership of an indicator made on this factory and draws it against
     // the axes (the create exports of the technical indicators).
     void AddIndicator(IZQChartIndicator* indicator, CZQCoordinateAxis* x, CZQCoordinateAxis* y);
+    // Tells every listed indicator, this one included, that it goes (a moving
+    // average drops it as its source), then unlists and deletes it. False, and
+    // nothing told or deleted, for the candlestick, which the factory keeps
+    // using; an indicator not listed is told about but not deleted.
+    bool DestroyIndicator(IZQChartIndicator* indicator);
+    bool Lists(const IZQChartIndicator* indicator) const;
 
     const AxisSet& TimeAxes() const { return timeAxes_; }
     const AxisSet& ValueAxes() const { return valueAxes_; }
@@ -98,25 +105,4 @@ private:
     ZQFactoryCallback* callback_ = nullptr;
     std::string sessions_;
     std::string exchangeId_;
-};
-
-// Marks an export that may call the host. While one is active, requests for
-// bars and host updates are queued; the outermost scope makes and applies them,
-// in order, as it closes.
-class CZQHostCallScope {
-public:
-    CZQHostCallScope();
-    ~CZQHostCallScope();
-    CZQHostCallScope(const CZQHostCallScope&) = delete;
-    CZQHostCallScope& operator=(const CZQHostCallScope&) = delete;
-
-    static bool Active();
-    static void Queue(CZQKLineFactory* factory, const ZQKLineRecord* records, std::int32_t count,
-                      std::int32_t dataUnit);
-    // Asks the host for bars: at once outside any scope, else as the outermost
-    // scope closes. instrumentId must outlive the call (a series' own id).
-    static void RequestBars(ZQRequestKLineData call, CZQKLineFactory* factory, const char* instrumentId,
-                            std::int32_t unit, std::int64_t time, std::int32_t count, std::int32_t backward);
-    // Drops what is queued for a factory that goes away.
-    static void Forget(const CZQKLineFactory* factory);
 };

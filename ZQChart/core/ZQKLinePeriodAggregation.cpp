@@ -9,6 +9,7 @@
 
 #include "ZQKLineSeries.h"
 #include "ZQLocalTime.h"
+#include "ZQPixel.h"
 #include "ZQSeriesStore.h"
 
 struct CZQKLineSeries::PeriodRule {
@@ -80,17 +81,17 @@ void CZQKLineSeries::AggregatePeriod(const PeriodRule& rule, const ZQKLineRecord
     const bool wholeRecord = std::find(rule.wholeUnits, rule.wholeUnits + rule.wholeUnitCount, dataUnit) !=
                              rule.wholeUnits + rule.wholeUnitCount;
     auto appendFrom = [&](std::int32_t from) {
-        for (std::int32_t j = from; j < n; ++j) bars_.Append(ZQKLineBar(r[j], NumberAfter(rule, bars_.LastBar(), r[j])));
+        for (std::int32_t j = from; j < n; ++j) bars_.Append(ZQKLineBar(r[j], NumberAfter(rule, bars_.Last(), r[j])));
     };
 
     if (rule.singleBarReset && n > 1 && bars_.Count() == 1) {
-        const std::int64_t t = bars_.LastBar()->time;
+        const std::int64_t t = bars_.Last()->time;
         if (r0.time <= t && t <= rn.time) bars_.Clear();  // history covering a bar built live
     }
 
-    if (bars_.Empty() || (!SamePeriod(rule, bars_.LastBar()->tradingDay, r0.tradingDay) &&
-                          (rule.unit == ZQPeriodYear ? r0.time > bars_.LastBar()->time
-                                                     : r0.tradingDay > bars_.LastBar()->tradingDay))) {
+    if (bars_.Empty() || (!SamePeriod(rule, bars_.Last()->tradingDay, r0.tradingDay) &&
+                          (rule.unit == ZQPeriodYear ? r0.time > bars_.Last()->time
+                                                     : r0.tradingDay > bars_.Last()->tradingDay))) {
         SetChanged(firstChanged, bars_.EndIndex());
         appendFrom(0);
         // A live record that opens a period is where that period's volume counts from.
@@ -98,7 +99,7 @@ void CZQKLineSeries::AggregatePeriod(const PeriodRule& rule, const ZQKLineRecord
         return;
     }
 
-    ZQKLineBar& first = *bars_.FirstBar();
+    ZQKLineBar& first = *bars_.First();
     bool frontMerge = SamePeriod(rule, first.tradingDay, rn.tradingDay);
     if (rule.unit == ZQPeriodYear) frontMerge = frontMerge && rn.time <= first.time && dataUnit == ZQPeriodYear;
     if (frontMerge) {
@@ -124,7 +125,7 @@ void CZQKLineSeries::AggregatePeriod(const PeriodRule& rule, const ZQKLineRecord
         return;
     }
 
-    ZQKLineBar& last = *bars_.LastBar();
+    ZQKLineBar& last = *bars_.Last();
     if (!SamePeriod(rule, last.tradingDay, r0.tradingDay)) return;  // older than the last period
     if (n > 1) {
         if (!rule.continuation) return;
@@ -164,7 +165,6 @@ void CZQKLineSeries::AdvanceLiveVolume(const PeriodRule& rule, ZQKLineBar& last,
             delta = std::int64_t{r.volume} - day->volume;
         }
     }
-    if (known && delta > 0) last.volume = static_cast<std::int32_t>(std::min<std::int64_t>(
-            last.volume + delta, std::numeric_limits<std::int32_t>::max()));
+    if (known && delta > 0) last.volume = ZQPixel::Clamp(last.volume + delta);
     lastRecord_ = r;
 }

@@ -7,16 +7,8 @@
 
 #include "ZQKLineFactory.h"
 #include "ZQLocalTime.h"
+#include "ZQPixel.h"
 
-namespace {
-
-std::int32_t ClampToInt32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::min<std::int64_t>(
-        std::max<std::int64_t>(v, std::numeric_limits<std::int32_t>::min()),
-        std::numeric_limits<std::int32_t>::max()));
-}
-
-}  // namespace
 
 CZQKLineSeries::CZQKLineSeries(std::string instrumentId, std::int32_t unit)
     : unit_(unit), instrumentId_(std::move(instrumentId)) {}
@@ -65,17 +57,17 @@ bool CZQKLineSeries::AddRecords(const ZQKLineRecord* records, std::int32_t count
 ZQKLineBar* CZQKLineSeries::GetBar(std::int32_t index, CZQKLineFactory* factory,
                                    const ZQFactoryCallback* callback, std::int32_t periodCount) {
     if (ZQKLineBar* bar = bars_.At(index)) return bar;
-    const std::int64_t position = std::int64_t{index} + bars_.Base();
+    const std::int64_t position = std::int64_t{index} + bars_.Offset();
     const std::int64_t count = bars_.Count();
     if (!factory || !callback || count == 0 || position < count) return nullptr;
     const std::int64_t missing = position - count + 1;  // up to and including index
-    const std::int32_t want = ClampToInt32(std::max(std::int64_t{200} * periodCount, missing));
+    const std::int32_t want = ZQPixel::Clamp(std::max(std::int64_t{200} * periodCount, missing));
     if (index <= requestedUpTo_) return nullptr;
     // Noted before the call, so a host that answers from inside it is not asked twice.
-    requestedUpTo_ = ClampToInt32(std::int64_t{index} - 1 + want);
+    requestedUpTo_ = ZQPixel::Clamp(std::int64_t{index} - 1 + want);
     const std::int32_t unit = unit_ == ZQPeriodQuarter ? ZQPeriodMonth : unit_;
     CZQHostCallScope::RequestBars(callback->requestKLineData, factory, instrumentId_.c_str(), unit,
-                                  bars_.LastBar()->time, want, 0);
+                                  bars_.Last()->time, want, 0);
     return nullptr;
 }
 

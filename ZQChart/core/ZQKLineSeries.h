@@ -10,6 +10,7 @@
 
 #include "ZQChart.h"
 #include "ZQKLineBar.h"
+#include "ZQLocalTime.h"
 #include "ZQTradingSessions.h"
 
 class CZQKLineSeries {
@@ -50,23 +51,23 @@ public:
     std::int32_t BarNumber(std::int64_t time, std::int32_t unit) const;
     // Both moments on the same calendar day at UTC+8.
     static bool SameTradingDay(std::int64_t a, std::int64_t b) {
-        return (a + 28800) / 86400 == (b + 28800) / 86400;
+        return ZQLocalTime::Utc8Day(a) == ZQLocalTime::Utc8Day(b);
     }
     // b lies in the trading week of a: Monday 00:00 to the next Monday 00:00 at
     // UTC+8 of a's reference date (a Sunday selects the following week).
     bool IsSameWeek(std::int64_t a, std::int64_t b) const;
     static bool IsValidRecord(const ZQKLineRecord& r);
 
-    ZQKLineBar* FirstBar() { return bars_.FirstBar(); }
-    ZQKLineBar* LastBar() { return bars_.LastBar(); }
-    void RemoveFirstBar() { bars_.RemoveFirstBar(); }
+    ZQKLineBar* FirstBar() { return bars_.First(); }
+    ZQKLineBar* LastBar() { return bars_.Last(); }
+    void RemoveFirstBar() { bars_.RemoveFirst(); }
     // Bars and base only: the calendar, ids and the highest requested index stay.
     void Clear() { bars_.Clear(); }
 
     std::int32_t Unit() const { return unit_; }
     const std::string& InstrumentId() const { return instrumentId_; }
     const std::string& ExchangeId() const { return exchangeId_; }
-    std::int32_t Base() const { return bars_.Base(); }
+    std::int32_t Base() const { return bars_.Offset(); }
     std::int32_t Count() const { return bars_.Count(); }
     std::int32_t BeginIndex() const { return bars_.BeginIndex(); }
     std::int32_t EndIndex() const { return bars_.EndIndex(); }

@@ -1,12 +1,21 @@
 // The chart library's only bridge to the machine's time zone. Weekdays, months,
 // years and local midnights go through here; day, hour and minute keys use the
-// fixed UTC+8 offset instead and never call it.
+// fixed UTC+8 offset below instead and never call it.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
 namespace ZQLocalTime {
+
+// The exchanges' own clock (UTC+8, no daylight saving): day, hour and minute
+// keys of bars are taken on it whatever the machine's zone.
+constexpr std::int64_t kUtc8Offset = 28800;
+
+// Seconds since 1970 moved onto the UTC+8 clock; divided by 86400, 3600 or 60
+// (toward zero) it gives the day, hour or minute key.
+constexpr std::int64_t Utc8(std::int64_t t) { return t + kUtc8Offset; }
+constexpr std::int64_t Utc8Day(std::int64_t t) { return Utc8(t) / 86400; }
 
 // Broken-down local time of t (tm_year since 1900, tm_mon 0-11, tm_wday 0 = Sunday).
 // False when the platform cannot represent t.

@@ -172,7 +172,7 @@ std::vector<ZQTradingSession> CZQTradingSessions::GetSessionsOfDay(std::int64_t 
 bool CZQTradingSessions::IsInSession(std::int64_t t) const {
     if (sessions_.empty()) return false;
     const std::int64_t o = GetDaylightSavingOffset(t);
-    std::int64_t s = (t + 28800) % kDay;
+    std::int64_t s = ZQLocalTime::Utc8(t) % kDay;
     if (s > sessions_.back().end + o) s -= kDay;
     for (const ZQTradingSession& session : sessions_)
         if (session.start + o <= s && s < session.end + o) return true;
@@ -257,8 +257,8 @@ bool CZQTradingSessions::GetHourRange(std::int64_t t, std::int64_t& start, std::
             start -= 2 * kDay;
         }
         // An hour that runs past the close of a Friday-night session goes on on Monday.
-        const std::int64_t firstClose = (d + kDay + first.end + 28800) % kDay;
-        const std::int64_t endOfDay = (end + 28800) % kDay;
+        const std::int64_t firstClose = ZQLocalTime::Utc8(d + kDay + first.end) % kDay;
+        const std::int64_t endOfDay = ZQLocalTime::Utc8(end) % kDay;
         if (endOfDay > firstClose && Weekday(end) == 6) end += 2 * kDay;
     }
     return true;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "ZQLocalTime.h"
+
 struct ZQTradingSession {
     std::int64_t start;  // opening, inclusive
     std::int64_t end;    // closing, exclusive
@@ -69,7 +71,7 @@ public:
     static bool IsLeapYear(std::int64_t year);
 
     // UTC+8 midnight that begins t's calendar day.
-    static std::int64_t DayStart(std::int64_t t) { return t - (t + 28800) % 86400; }
+    static std::int64_t DayStart(std::int64_t t) { return t - ZQLocalTime::Utc8(t) % 86400; }
 
     const std::vector<ZQTradingSession>& Sessions() const { return sessions_; }
     bool HasSessions() const { return !sessions_.empty(); }
