@@ -1,5 +1,6 @@
 // Public header of the chart library: every export and the records that cross
-// the boundary.
+// the boundary. This file holds the core (factories, axes, candlestick); the
+// indicators and the tick chart have a public part each, included at the end.
 #pragma once
 
 #include <stddef.h>
@@ -199,3 +200,6 @@ ZQCHART_API bool ZQIndicatorGetCandlestickIndexByUpdateTime(IZQChartIndicator* c
 #ifdef __cplusplus
 }
 #endif
+
+#include "ZQChartIndicators.h"
+#include "ZQChartTick.h"
