@@ -1,6 +1,8 @@
 #include "IZQChartIndicator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ZQCoordinateAxis.h"
 
@@ -27,13 +29,19 @@ bool IZQChartIndicator::GetMaxMin(std::int32_t begin, std::int32_t end, double& 
     // Outside the stored run there are no records.
     const std::int32_t lo = std::max(begin, GetBeginIndex());
     const auto hi = static_cast<std::int32_t>(std::min<std::int64_t>(end, std::int64_t{GetEndIndex()} - 1));
-    std::int32_t i = lo;
-    while (i <= hi && !GetData(i)) ++i;
-    if (i > hi) return false;
-    GetRecordMaxMin(max, min, i, true);
-    for (std::int32_t k = i; k <= hi; ++k)
-        if (GetData(k)) GetRecordMaxMin(max, min, k, false);
-    return true;
+    // Each record's own range, folded in: a value that is not finite (a NaN
+    // or an infinity) never reaches the grid, which would refuse the range.
+    bool any = false;
+    for (std::int32_t k = lo; k <= hi; ++k) {
+        if (!GetData(k)) continue;
+        double a = std::numeric_limits<double>::quiet_NaN(), b = a;
+        GetRecordMaxMin(a, b, k, true);
+        if (!std::isfinite(a) || !std::isfinite(b)) continue;
+        if (!any || a > max) max = a;
+        if (!any || b < min) min = b;
+        any = true;
+    }
+    return any;
 }
 
 void IZQChartIndicator::RemoveAxis(CZQCoordinateAxis* axis) {

@@ -39,7 +39,7 @@ public:
     virtual std::int32_t GetBeginIndex() const = 0;
     virtual std::int32_t GetEndIndex() const = 0;
     // Value range of the records in [begin, end], computed first; false (outputs
-    // untouched) when there is none.
+    // untouched) when there is none. Values that are not finite are left out.
     virtual bool GetMaxMin(std::int32_t begin, std::int32_t end, double& max, double& min);
     // Drops every record; the first stored index becomes 0.
     virtual void Clear() = 0;
@@ -55,7 +55,8 @@ public:
     // Told before any indicator of the factory, this one included, is destroyed.
     virtual void OnIndicatorRemoved(IZQChartIndicator* removed);
     virtual void UpdateCoordinates(std::int32_t begin, std::int32_t end);
-    // Folds the record at index (which exists) into [min, max]; first sets them.
+    // Folds the record at index (which exists) into [min, max]; first sets them
+    // (to NaN when the record has no finite value).
     virtual void GetRecordMaxMin(double& max, double& min, std::int32_t index, bool first) = 0;
 
     CZQKLineFactory* Factory() const { return factory_; }

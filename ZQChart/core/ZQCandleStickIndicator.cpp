@@ -49,7 +49,10 @@ CZQCandleStickIndicator::~CZQCandleStickIndicator() = default;  // the base then
 void CZQCandleStickIndicator::SetAxis(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis) {
     IZQChartIndicator::SetAxis(timeAxis, valueAxis);
     historyAxis_ = timeAxis;
+    const std::int32_t before = IndexOffset();
     AlignTo(timeAxis);
+    // The other indicators' records are numbered on the old base.
+    if (IndexOffset() != before) ownerFactory_->ClearIndicators();
 }
 
 void CZQCandleStickIndicator::AlignTo(const CZQCoordinateAxis* timeAxis) {
@@ -308,15 +311,17 @@ bool CZQCandleStickIndicator::BuildCandles(std::int32_t first, std::int32_t span
     ZQCandleStickData& last = candles_.Back().data;
     if (last.time > last.startTime) last.endTime = last.time;
     builtFrom_ = series_->BeginIndex();
+    builtEnd_ = series_->EndIndex();
     return true;
 }
 
 bool CZQCandleStickIndicator::RebuildAllCandles(std::int32_t& outLow, std::int32_t& outHigh) {
-    // The candle that now holds the first bar of the newest candle keeps that
-    // candle's index; candles of bars that came with the same update follow it.
+    // The candle that now holds the last bar the newest candle was built over
+    // keeps that candle's index (the bars of the newest candle may now be
+    // split over two); candles of bars that came with the same update follow it.
     const std::int64_t newest = std::int64_t{GetEndIndex()} - 1;
     const bool had = !candles_.Empty();
-    const std::int32_t anchorBar = had ? candles_.Back().data.firstBarIndex : 0;
+    const std::int32_t anchorBar = had ? ZQPixel::Clamp(std::int64_t{builtEnd_} - 1) : 0;
     Clear();
     const bool built = BuildCandles(series_->BeginIndex(), series_->Count(), outLow, outHigh);
     if (!candles_.Empty()) {

@@ -97,4 +97,5 @@ private:
     std::int32_t lookBack_ = 0;
     std::int32_t requestCount_ = 5;
     std::int32_t builtFrom_ = 0;
+    std::int32_t builtEnd_ = 0;  // the series' end index then
 };

@@ -1,5 +1,6 @@
-// The chart core's exports: factories, axes and the candlestick. Every handle
-// is the host's word; null ones are never dereferenced. Nothing is thrown across
+// The chart core's exports: factories, axes and the candlestick. A factory or
+// axis handle is checked against those that exist (one destroyed already does
+// nothing and gives 0, false or null); an indicator handle only against null. Nothing is thrown across
 // the boundary: a failure inside (out of memory) leaves the call without effect
 // or result. Exports that may call the host open a CZQHostCallScope: the host
 // is called once their own work is done, and updates it makes from inside its
@@ -10,9 +11,13 @@
 #include "ZQChart.h"
 #include "ZQCoordinateAxis.h"
 #include "ZQGuarded.h"
+#include "ZQHostCallScope.h"
 #include "ZQKLineFactory.h"
 
 namespace {
+
+bool Known(const CZQKLineFactory* factory) { return CZQKLineFactory::Exists(factory); }
+bool Known(const CZQCoordinateAxis* axis) { return CZQCoordinateAxis::Exists(axis); }
 
 CZQCandleStickIndicator* AsCandlestick(IZQChartIndicator* indicator) {
     return dynamic_cast<CZQCandleStickIndicator*>(indicator);
@@ -32,24 +37,24 @@ ZQCHART_API CZQKLineFactory* ZQFactoryCreate(const char* instrumentId, int32_t p
 }
 
 ZQCHART_API void ZQFactorySetCallback(CZQKLineFactory* factory, ZQFactoryCallback* table) {
-    if (!factory || !table) return;
+    if (!Known(factory) || !table) return;
     Guarded([&] { factory->SetCallback(table); });
 }
 
 ZQCHART_API void ZQFactorySetOpenCloseTime(CZQKLineFactory* factory, const char* sessions,
                                            const char* exchangeId) {
-    if (!factory) return;
+    if (!Known(factory)) return;
     Guarded([&] { factory->SetOpenCloseTime(sessions, exchangeId); });
 }
 
 ZQCHART_API void ZQFactoryUpdateMarketData(CZQKLineFactory* factory, const ZQKLineRecord* records,
                                            int32_t count, int32_t dataUnit) {
-    if (!factory || !records || count <= 0) return;
+    if (!Known(factory) || !records || count <= 0) return;
     Guarded([&] { factory->UpdateMarketDataFromHost(records, count, dataUnit); });
 }
 
 ZQCHART_API void ZQSetFactoryPreiodUnit(CZQKLineFactory* factory, int32_t periodCount, int32_t periodUnit) {
-    if (!factory) return;
+    if (!Known(factory)) return;
     Guarded([&] {
         CZQHostCallScope scope;
         factory->SetPeriod(periodUnit, periodCount, false);
@@ -64,24 +69,25 @@ ZQCHART_API void ZQFactoryClearMarketData(const char* instrumentId, int32_t peri
 }
 
 ZQCHART_API void ZQFactoryDestory(CZQKLineFactory* factory) {
+    if (!Known(factory)) return;
     Guarded([&] { CZQKLineFactory::Destroy(factory); });
 }
 
 // ---- axes -----------------------------------------------------------------------------
 
 ZQCHART_API CZQCoordinateAxis* ZQCoordinateAxisCreate(CZQKLineFactory* factory, int32_t length) {
-    if (!factory) return nullptr;
+    if (!Known(factory)) return nullptr;
     return Guarded<CZQCoordinateAxis*>(nullptr, [&] { return factory->CreateAxis(length); });
 }
 
 ZQCHART_API void ZQCoordinateAxisDestroy(CZQKLineFactory* factory, CZQCoordinateAxis* axis) {
-    if (!factory || !axis) return;
+    if (!Known(factory) || !Known(axis)) return;
     Guarded([&] { factory->DestroyAxis(axis); });
 }
 
 ZQCHART_API void ZQSetIndicatorAxis(IZQChartIndicator* indicator, CZQCoordinateAxis* xAxis,
                                     CZQCoordinateAxis* yAxis) {
-    if (!indicator) return;
+    if (!indicator || (xAxis && !Known(xAxis)) || (yAxis && !Known(yAxis))) return;
     Guarded([&] {
         CZQHostCallScope scope;
         CZQKLineFactory::SetIndicatorAxis(indicator, xAxis, yAxis);
@@ -89,7 +95,7 @@ ZQCHART_API void ZQSetIndicatorAxis(IZQChartIndicator* indicator, CZQCoordinateA
 }
 
 ZQCHART_API void ZQCoordinateAxisSetMinBarSize(CZQCoordinateAxis* axis, int32_t px) {
-    if (!axis) return;
+    if (!Known(axis)) return;
     Guarded([&] {
         CZQHostCallScope scope;
         axis->SetMinBarSize(px);
@@ -97,7 +103,7 @@ ZQCHART_API void ZQCoordinateAxisSetMinBarSize(CZQCoordinateAxis* axis, int32_t 
 }
 
 ZQCHART_API void ZQCoordinateAxisSetLength(CZQCoordinateAxis* axis, int32_t px) {
-    if (!axis) return;
+    if (!Known(axis)) return;
     Guarded([&] {
         CZQHostCallScope scope;
         axis->SetLength(px);
@@ -105,7 +111,7 @@ ZQCHART_API void ZQCoordinateAxisSetLength(CZQCoordinateAxis* axis, int32_t px) 
 }
 
 ZQCHART_API void ZQCoordinateAxisSetBarSize(CZQCoordinateAxis* axis, int32_t px) {
-    if (!axis) return;
+    if (!Known(axis)) return;
     Guarded([&] {
         CZQHostCallScope scope;
         axis->SetBarSize(px);
@@ -113,7 +119,7 @@ ZQCHART_API void ZQCoordinateAxisSetBarSize(CZQCoordinateAxis* axis, int32_t px)
 }
 
 ZQCHART_API void ZQCoordinateAxisSetAutoZoom(CZQCoordinateAxis* axis) {
-    if (!axis) return;
+    if (!Known(axis)) return;
     Guarded([&] {
         CZQHostCallScope scope;
         axis->SetAutoZoom();
@@ -121,39 +127,39 @@ ZQCHART_API void ZQCoordinateAxisSetAutoZoom(CZQCoordinateAxis* axis) {
 }
 
 ZQCHART_API void ZQCoordinateAxisScroll(CZQCoordinateAxis* axis, int32_t deltaPx) {
-    if (!axis) return;
+    if (!Known(axis)) return;
     Guarded([&] {
         CZQHostCallScope scope;
         axis->Scroll(deltaPx);
     });
 }
 
-ZQCHART_API int32_t ZQCoordinateAxisGetBarSize(CZQCoordinateAxis* axis) { return axis ? axis->GetBarSize() : 0; }
+ZQCHART_API int32_t ZQCoordinateAxisGetBarSize(CZQCoordinateAxis* axis) { return Known(axis) ? axis->GetBarSize() : 0; }
 
-ZQCHART_API int32_t ZQCoordinateAxisSize(CZQCoordinateAxis* axis) { return axis ? axis->Size() : 0; }
+ZQCHART_API int32_t ZQCoordinateAxisSize(CZQCoordinateAxis* axis) { return Known(axis) ? axis->Size() : 0; }
 
-ZQCHART_API double ZQCoordinateAxisGetScale(CZQCoordinateAxis* axis) { return axis ? axis->GetScale() : 0.0; }
+ZQCHART_API double ZQCoordinateAxisGetScale(CZQCoordinateAxis* axis) { return Known(axis) ? axis->GetScale() : 0.0; }
 
 ZQCHART_API double ZQCoordinateAxisGetValueByPx(CZQCoordinateAxis* axis, int32_t px) {
-    return axis ? axis->GetValueByPx(px) : 0.0;
+    return Known(axis) ? axis->GetValueByPx(px) : 0.0;
 }
 
 ZQCHART_API int32_t ZQCoordinateAxisGetPxByValue(CZQCoordinateAxis* axis, double value) {
-    return axis ? axis->GetPxByValue(value) : 0;
+    return Known(axis) ? axis->GetPxByValue(value) : 0;
 }
 
 ZQCHART_API const ZQAxisCoordinate* ZQCoordinateAxisGetCoordinate(CZQCoordinateAxis* axis, int32_t i) {
-    return axis ? axis->GetCoordinate(i) : nullptr;
+    return Known(axis) ? axis->GetCoordinate(i) : nullptr;
 }
 
 ZQCHART_API const ZQAxisCoordinate* ZQCoordinateAxisGetCoordinateByPx(CZQCoordinateAxis* axis, int32_t px) {
-    return axis ? axis->GetCoordinateByPx(px) : nullptr;
+    return Known(axis) ? axis->GetCoordinateByPx(px) : nullptr;
 }
 
 // ---- candlestick ------------------------------------------------------------------------
 
 ZQCHART_API IZQChartIndicator* ZQIndicatorGetCandlestick(CZQKLineFactory* factory) {
-    return factory ? factory->Candlestick() : nullptr;
+    return Known(factory) ? factory->Candlestick() : nullptr;
 }
 
 ZQCHART_API const ZQCandleStickData* ZQIndicatorGetCandlestickData(IZQChartIndicator* candlestick, int32_t index) {

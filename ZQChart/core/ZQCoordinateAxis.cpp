@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "ZQPixel.h"
 #include "ZQRoundStep.h"
@@ -15,11 +16,23 @@ ZQAxisCoordinate Entry(std::int64_t index, std::int64_t pixel, double value) {
     return ZQAxisCoordinate{ZQPixel::Clamp(index), ZQPixel::Clamp(pixel), value};
 }
 
+std::unordered_set<const CZQCoordinateAxis*>& LiveAxes() {
+    // Axes a host leaves at exit are never freed, nor is this set.
+    static auto* live = new std::unordered_set<const CZQCoordinateAxis*>;
+    return *live;
+}
+
 }  // namespace
 
-CZQCoordinateAxis::CZQCoordinateAxis(std::int32_t length) : length_(length) { RebuildGrid(); }
+CZQCoordinateAxis::CZQCoordinateAxis(std::int32_t length) : length_(std::min(length, kMaxLength)) {
+    LiveAxes().insert(this);
+    RebuildGrid();
+}
+
+bool CZQCoordinateAxis::Exists(const CZQCoordinateAxis* axis) { return axis && LiveAxes().count(axis) != 0; }
 
 CZQCoordinateAxis::~CZQCoordinateAxis() {
+    LiveAxes().erase(this);
     const std::vector<IZQChartIndicator*> drawn = indicators_;
     for (IZQChartIndicator* indicator : drawn) indicator->RemoveAxis(this);
 }
@@ -74,7 +87,7 @@ void CZQCoordinateAxis::SetMinBarSize(std::int32_t px) {
 }
 
 void CZQCoordinateAxis::SetLength(std::int32_t px) {
-    if (px <= 0 || px == length_) return;
+    if (px <= 0 || px > kMaxLength || px == length_) return;
     const std::int32_t d = px - length_;
     length_ = px;
     RebuildGrid();

@@ -18,11 +18,18 @@
 
 class CZQCoordinateAxis {
 public:
+    // The longest axis: a grid entry per bar of a longer one would take
+    // gigabytes. Longer lengths are capped at creation and refused later.
+    static constexpr std::int32_t kMaxLength = 1048576;
+
     explicit CZQCoordinateAxis(std::int32_t length);
     // Every indicator still drawn against the axis forgets it.
     ~CZQCoordinateAxis();
     CZQCoordinateAxis(const CZQCoordinateAxis&) = delete;
     CZQCoordinateAxis& operator=(const CZQCoordinateAxis&) = delete;
+
+    // The axis was made and not destroyed yet: handles from the host are checked.
+    static bool Exists(const CZQCoordinateAxis* axis);
 
     // The host's operations; out-of-range arguments are ignored.
     void SetMinBarSize(std::int32_t px);

@@ -47,9 +47,16 @@ void CZQKLineFactory::Destroy(CZQKLineFactory* factory) {
     if (!factory) return;
     std::vector<CZQKLineFactory*>& list = FactoryList();
     auto it = std::find(list.begin(), list.end(), factory);
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    list.erase(it);
     CZQHostCallScope::Forget(factory);
     delete factory;
+}
+
+bool CZQKLineFactory::Exists(const CZQKLineFactory* factory) {
+    if (!factory) return false;
+    const std::vector<CZQKLineFactory*>& list = FactoryList();
+    return std::find(list.begin(), list.end(), factory) != list.end();
 }
 
 CZQKLineFactory::~CZQKLineFactory() {
@@ -147,8 +154,7 @@ void CZQKLineFactory::UpdateMarketData(const ZQKLineRecord* records, std::int32_
         series_->BeginIndex() < candlestick_->BuiltFrom()) {
         candlestick_->RebuildAllCandles(outLow, outHigh);
         // Their records stood on candles that are gone.
-        for (IZQChartIndicator* indicator : indicators_)
-            if (indicator != candlestick_) indicator->Clear();
+        ClearIndicators();
     } else {
         candlestick_->BuildCandles(firstChanged, count, outLow, outHigh);
         if (empty && FirstTimeAxis()) candlestick_->AlignTo(FirstTimeAxis());
@@ -222,6 +228,11 @@ bool CZQKLineFactory::Lists(const IZQChartIndicator* indicator) const {
     return std::find(indicators_.begin(), indicators_.end(), indicator) != indicators_.end();
 }
 
+void CZQKLineFactory::ClearIndicators() {
+    for (IZQChartIndicator* indicator : indicators_)
+        if (indicator != candlestick_) indicator->Clear();
+}
+
 bool CZQKLineFactory::DestroyIndicator(IZQChartIndicator* indicator) {
     if (!indicator || indicator == candlestick_) return false;
     // All are told before anything goes, so none reads it half destroyed; an
@@ -239,6 +250,7 @@ bool CZQKLineFactory::DestroyIndicator(IZQChartIndicator* indicator) {
 
 void CZQKLineFactory::AddIndicator(IZQChartIndicator* indicator, CZQCoordinateAxis* x, CZQCoordinateAxis* y) {
     if (!indicator) return;
+    indicators_.reserve(indicators_.size() + 1);  // the last step cannot fail
     RegisterAxes(x, y);
     Draw(indicator, x, y);
     indicators_.push_back(indicator);

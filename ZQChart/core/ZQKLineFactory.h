@@ -32,8 +32,11 @@ public:
 
     // Null for a null or empty id or a count below 1.
     static CZQKLineFactory* Create(const char* instrumentId, std::int32_t periodCount, std::int32_t periodUnit);
-    // Takes the factory out of the factory list and frees it.
+    // Takes the factory out of the factory list and frees it; one not in the
+    // list (destroyed already, or never made) is left alone.
     static void Destroy(CZQKLineFactory* factory);
+    // The factory was made here and not destroyed yet.
+    static bool Exists(const CZQKLineFactory* factory);
     // Clears every matching factory's indicators and empties the series.
     static void ClearMarketData(const char* instrumentId, std::int32_t unit);
     // Attaches an indicator (of any factory) to a time and a value axis; an axis
@@ -66,6 +69,8 @@ public:
     // nothing told or deleted, for the candlestick, which the factory keeps
     // using; an indicator not listed is told about but not deleted.
     bool DestroyIndicator(IZQChartIndicator* indicator);
+    // Drops the records of every indicator but the candlestick.
+    void ClearIndicators();
     bool Lists(const IZQChartIndicator* indicator) const;
 
     const AxisSet& TimeAxes() const { return timeAxes_; }

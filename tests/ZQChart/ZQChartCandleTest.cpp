@@ -368,6 +368,37 @@ TEST_F(ChartFactoryTest, DayHistoryRebuildsEveryCandleOfSeveralDays) {
     }
 }
 
+// History that splits the newest candle's bars over two candles: the one that
+// holds the newest bar keeps the index, past which the alignment put nothing.
+TEST_F(ChartFactoryTest, DayHistoryThatSplitsTheNewestCandleKeepsTheNewestIndex) {
+    std::vector<ZQKLineRecord> days;  // the weekdays of 2026-01-02 .. 2026-01-30, one lot each
+    for (int d = 2; d <= 30; ++d) {
+        const std::int64_t t = Bj(2026, 1, d);
+        const int weekday = static_cast<int>(((t + 28800) / 86400 + 4) % 7);
+        if (weekday == 0 || weekday == 6) continue;
+        days.push_back(R(Bj(2026, 1, d, 15), t, d, d + 0.5, d - 0.5, d + 0.25, 1));
+    }
+    ASSERT_EQ(days.size(), 21u);
+    CZQKLineFactory* f = Make(5, ZQPeriodDay, kDayOnly);
+    Feed(f, std::vector<ZQKLineRecord>(days.begin() + 6, days.end()), ZQPeriodDay);  // 01-12 .. 01-30
+    IZQChartIndicator* c = ZQIndicatorGetCandlestick(f);
+    ASSERT_EQ(FirstIndex(f), 0);
+    ASSERT_EQ(ZQIndicatorGetLastIndex(c), 2);
+
+    Feed(f, std::vector<ZQKLineRecord>(days.begin(), days.begin() + 6), ZQPeriodDay);  // 01-02 .. 01-09
+    EXPECT_EQ(FirstIndex(f), -2);
+    EXPECT_EQ(ZQIndicatorGetLastIndex(c), 2);
+    const std::vector<ZQCandleStickData> got = Candles(f, -2);
+    ASSERT_EQ(got.size(), 5u);
+    const struct { double close; std::int32_t volume, firstBar; } want[] = {
+        {8.25, 5, -6}, {15.25, 5, -1}, {22.25, 5, 4}, {29.25, 5, 9}, {30.25, 1, 14}};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].close, want[i].close) << i;
+        EXPECT_EQ(got[i].volume, want[i].volume) << i;
+        EXPECT_EQ(got[i].firstBarIndex, want[i].firstBar) << i;
+    }
+}
+
 // The same for a second chart of the series: history that another chart loaded
 // renumbers the bars under its candles too, so its next update rebuilds them all.
 TEST_F(ChartFactoryTest, DayHistoryThroughAnotherChartRebuildsOnTheNextUpdate) {

@@ -1,0 +1,125 @@
+// The accumulation template: the base of the recursive indicators, whose record
+// for candle index i comes from the record of i - 1. An indicator on it gives
+// only CalcData (one step of the chain), GetRecordMaxMin, IsConverged, and
+// where it needs them Prepare (its sub-indicators) and ExtraBars.
+//
+// A Calc computes one pass, forward from a known record to the newest candle,
+// and stores it only when every step succeeded, so the stored records always
+// come from one chain. While candles only grow at the newest end, a pass
+// starts at the last stored record (its candle may have changed): a new candle
+// costs two steps. When older candles arrive, a full pass starts from the new
+// first candle; it ends early at a stored record it reproduces (IsConverged)
+// once the run already reaches the newest candle, since the chain after it
+// stays as stored.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "ZQIndexedRun.h"
+#include "ZQIndicatorBase.h"
+
+template <typename Data, typename Record>
+class CZQCommonAccumulationIndicator : public CZQIndicatorBase {
+public:
+    IZQChartIndicatorData* GetData(std::int32_t index) override { return records_.At(index); }
+    std::int32_t GetBeginIndex() const override { return records_.BeginIndex(); }
+    std::int32_t GetEndIndex() const override { return records_.EndIndex(); }
+    std::int32_t GetCount() const override { return records_.Count(); }
+    // The first candle of the last full pass stays: older candles arriving
+    // after a clear still make the next pass a full one.
+    void Clear() override { records_.Clear(); }
+    ZQAxisRangeKind GetAxisRangeKind() const override { return ZQAxisRangeKind::Centred; }
+    void Calc(std::int32_t begin, std::int32_t end) override;
+
+    // The stored record of index, or null.
+    const Record* RecordAt(std::int64_t index) const {
+        if (index < records_.BeginIndex() || index >= records_.EndIndex()) return nullptr;
+        return &records_.At(static_cast<std::int32_t>(index))->record;
+    }
+
+protected:
+    using CZQIndicatorBase::CZQIndicatorBase;
+
+    // One step into out (zeroed): previous is the record of index - 1 in this
+    // chain, or null at its start; pass holds the records computed so far in
+    // this pass, the one of index - k at pass.size() - k. False discards the pass.
+    virtual bool CalcData(std::int32_t index, const Record* previous, Record& out,
+                          const std::vector<Record>& pass) = 0;
+    // A record of index is stored and equals computed within the indicator's tolerance.
+    virtual bool IsConverged(std::int32_t, const Record&) { return false; }
+    virtual bool Prepare(std::int32_t, std::int32_t) { return true; }
+    // How many candles after the first one a full pass begins.
+    virtual std::int32_t ExtraBars(std::int32_t) { return 0; }
+
+    // IsConverged of a single value: the stored one within tolerance of computed.
+    bool ValueConverged(std::int32_t index, const Record& computed, double tolerance) const {
+        const Record* stored = RecordAt(index);
+        return stored && std::fabs(stored->value - computed.value) < tolerance;
+    }
+
+private:
+    CZQIndexedRun<Data> records_;
+    std::vector<Record> pass_;  // scratch, reused from pass to pass
+    std::vector<Data> older_;
+    std::int32_t fullPassCandleBegin_ = 0;
+};
+
+template <typename Data, typename Record>
+void CZQCommonAccumulationIndicator<Data, Record>::Calc(std::int32_t begin, std::int32_t end) {
+    // Every pass runs to the newest candle, whatever end asks for.
+    if (!Usable() || !Prepare(begin, end)) return;
+    const CZQCandleStickIndicator* candles = Candles();
+    const std::int32_t cb = candles->GetBeginIndex();
+    const std::int64_t candleEnd = candles->GetEndIndex();
+    const std::int64_t n = records_.Count();
+    const std::int64_t B = records_.BeginIndex();
+    const std::int64_t E = records_.EndIndex();
+
+    std::int64_t start = 0;
+    bool full = false;
+    if (n > 0 && cb >= fullPassCandleBegin_ && (begin > B || cb == fullPassCandleBegin_)) {
+        start = E - 1;
+    } else {
+        fullPassCandleBegin_ = cb;
+        start = std::int64_t{cb} + ExtraBars(cb);
+        full = true;
+    }
+
+    pass_.clear();
+    pass_.reserve(1000);
+    for (std::int64_t i = start; i >= cb && i < candleEnd; ++i) {
+        const Record* previous = pass_.empty() ? RecordAt(i - 1) : &pass_.back();
+        Record r{};
+        if (!CalcData(static_cast<std::int32_t>(i), previous, r, pass_)) return;
+        pass_.push_back(r);
+        if (full && i >= B && i < E && E == candleEnd && IsConverged(static_cast<std::int32_t>(i), r))
+            break;
+    }
+    if (pass_.empty()) {
+        if (n == 0) records_.SetOffset(-start);
+        return;
+    }
+    // A pass that does not adjoin the stored run replaces it.
+    if (n > 0 && start > E) records_.Clear();
+    if (records_.Empty()) records_.SetOffset(-start);
+
+    const std::int64_t stop = start + static_cast<std::int64_t>(pass_.size());
+    const std::int64_t b = records_.BeginIndex();
+    const std::int64_t e = records_.EndIndex();
+    older_.clear();
+    for (std::int64_t i = start; i < stop; ++i) {
+        const Record& r = pass_[static_cast<std::size_t>(i - start)];
+        if (i < b) {
+            older_.push_back(Data(r));
+        } else if (i < e) {
+            records_.At(static_cast<std::int32_t>(i))->Assign(r);
+        } else {
+            records_.Append(Data(r));
+        }
+    }
+    records_.Prepend(older_);
+}

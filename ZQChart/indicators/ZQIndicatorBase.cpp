@@ -1,0 +1,68 @@
+#include "ZQIndicatorBase.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "ZQKLineFactory.h"
+#include "ZQPixel.h"
+
+double ZQSelectPrice(std::int32_t priceType, const ZQCandleStickData& candle) {
+    switch (priceType) {
+    case ZQPriceOpen: return candle.open;
+    case ZQPriceHigh: return candle.high;
+    case ZQPriceLow: return candle.low;
+    case ZQPriceVolume: return static_cast<double>(candle.volume);
+    default: return candle.close;
+    }
+}
+
+void ZQFoldValues(double& max, double& min, bool first, std::initializer_list<double> values) {
+    bool any = !first;
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
+        if (!any || v > max) max = v;
+        if (!any || v < min) min = v;
+        any = true;
+    }
+    if (!any) max = min = std::numeric_limits<double>::quiet_NaN();
+}
+
+CZQIndicatorBase::CZQIndicatorBase(CZQKLineFactory* factory, CZQCoordinateAxis* timeAxis,
+                                   CZQCoordinateAxis* valueAxis, std::int32_t priceType,
+                                   std::initializer_list<std::int32_t> periods)
+    : IZQChartIndicator(factory), priceType_(priceType) {
+    timeAxis_ = timeAxis;
+    valueAxis_ = valueAxis;
+    for (std::int32_t period : periods) {
+        if (period < 1) usable_ = false;
+        RaiseLookBack(period);
+    }
+}
+
+bool CZQIndicatorBase::CalcParts(std::int64_t begin, std::int32_t end,
+                                 std::initializer_list<IZQChartIndicator*> parts) {
+    for (IZQChartIndicator* part : parts) part->Calc(ZQPixel::Clamp(begin), end);
+    for (IZQChartIndicator* part : parts)
+        if (part->GetCount() <= 0) return false;
+    return true;
+}
+
+CZQCandleStickIndicator* CZQIndicatorBase::Candles() const { return factory_->Candlestick(); }
+
+const ZQCandleStickData* CZQIndicatorBase::Candle(std::int64_t index) const {
+    if (index < std::numeric_limits<std::int32_t>::min() || index > std::numeric_limits<std::int32_t>::max())
+        return nullptr;
+    const CZQCandleStickIndicatorData* c = Candles()->GetData(static_cast<std::int32_t>(index));
+    return c ? &c->data : nullptr;
+}
+
+std::int64_t CZQIndicatorBase::CandlesIn(std::int64_t first, std::int64_t last) const {
+    const CZQCandleStickIndicator* c = Candles();
+    const std::int64_t lo = std::max<std::int64_t>(first, c->GetBeginIndex());
+    const std::int64_t hi = std::min<std::int64_t>(last, std::int64_t{c->GetEndIndex()} - 1);
+    return hi >= lo ? hi - lo + 1 : 0;
+}
+
+void CZQIndicatorBase::RaiseLookBack(std::int64_t candles) const {
+    if (candles > 0) Candles()->RaiseLookBack(ZQPixel::Clamp(candles));
+}

@@ -1,0 +1,109 @@
+// What every technical indicator shares, whichever of the two calculation
+// templates it is built on: the candle field it reads, its periods, the
+// element that holds one stored record, and the rules that place a record's
+// values on the axes and fold them into a value range.
+//
+// An indicator reads candles only from its factory's candlestick, whose
+// indexes are the index space of every indicator of the factory.
+// Single-threaded like the whole library.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "IZQChartIndicator.h"
+#include "ZQCandleStickIndicator.h"
+#include "ZQChart.h"
+#include "ZQCoordinateAxis.h"
+
+// The candle field chosen by a price type: open, close, high, low, or the
+// volume as a double; any other type reads the close.
+double ZQSelectPrice(std::int32_t priceType, const ZQCandleStickData& candle);
+
+// Folds the finite ones of values into [min, max]; first starts the range anew
+// (NaN when none is finite, which GetMaxMin then leaves out).
+void ZQFoldValues(double& max, double& min, bool first, std::initializer_list<double> values);
+
+// x of the record at index on a time axis: false, the record left as it is,
+// without a grid or past its last entry; indexes before the first entry lie
+// further left, as the candles do.
+inline bool ZQRecordX(const CZQCoordinateAxis* timeAxis, std::int32_t index, std::int32_t& x) {
+    return timeAxis->PixelOfIndex(index, x);
+}
+// y of a value: 0 without a grid or a usable scale, saturating otherwise.
+inline std::int32_t ZQRecordY(const CZQCoordinateAxis* valueAxis, double value) {
+    return valueAxis->GetPxByValue(value);
+}
+
+// The 16-byte records: a value and its point.
+inline void ZQAssignValues(ZQSingleValueData& to, const ZQSingleValueData& from) { to.value = from.value; }
+
+// One stored record, held by value in its indicator's run; the getters hand
+// the host a pointer to record. Assign takes the values of a recomputed
+// record and keeps the pixels until the next coordinate update.
+template <typename Record>
+class CZQIndicatorRecordData : public IZQChartIndicatorData {
+public:
+    CZQIndicatorRecordData() : record{} {}
+    explicit CZQIndicatorRecordData(const Record& r) : record(r) {}
+    void CalcCoordinates(CZQCoordinateAxis*, CZQCoordinateAxis*, std::int32_t) override {}
+    virtual void Assign(const Record& from) { ZQAssignValues(record, from); }
+
+    Record record;
+};
+
+// A single value drawn as a point of a line.
+class CZQSingleValueIndicatorData : public CZQIndicatorRecordData<ZQSingleValueData> {
+public:
+    using CZQIndicatorRecordData::CZQIndicatorRecordData;
+    void CalcCoordinates(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis, std::int32_t index) override {
+        if (!ZQRecordX(timeAxis, index, record.x)) return;
+        record.y = ZQRecordY(valueAxis, record.value);
+    }
+};
+
+class CZQIndicatorBase : public IZQChartIndicator {
+public:
+    // The candle field this indicator reads.
+    double SelectPrice(const ZQCandleStickData& candle) const { return ZQSelectPrice(priceType_, candle); }
+
+protected:
+    // Every period must be 1 or more, else the indicator computes nothing; each
+    // also raises the candles the factory keeps before a first record.
+    CZQIndicatorBase(CZQKLineFactory* factory, CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis,
+                     std::int32_t priceType, std::initializer_list<std::int32_t> periods);
+
+    // The Prepare of an owner: Calc of each embedded part in order over the
+    // owner's range, then true when each holds a record.
+    static bool CalcParts(std::int64_t begin, std::int32_t end, std::initializer_list<IZQChartIndicator*> parts);
+
+    CZQCandleStickIndicator* Candles() const;
+    // The candle at index, or null (also for an index outside int32).
+    const ZQCandleStickData* Candle(std::int64_t index) const;
+    bool HasCandle(std::int64_t index) const { return Candle(index) != nullptr; }
+    // The first index of the window of period candles ending at index: false
+    // when it lies before the first candle, where no input of any kind exists.
+    bool FullWindow(std::int32_t index, std::int32_t period, std::int32_t& first) const {
+        const std::int64_t f = std::int64_t{index} - period + 1;
+        if (f < Candles()->GetBeginIndex()) return false;
+        first = static_cast<std::int32_t>(f);
+        return true;
+    }
+    // The part of that window that lies on candles (first > index when none).
+    std::int32_t ClippedWindow(std::int32_t index, std::int32_t period) const {
+        const std::int64_t f = std::int64_t{index} - period + 1;
+        const std::int64_t b = Candles()->GetBeginIndex();
+        return static_cast<std::int32_t>(f > b ? f : b);
+    }
+    // Candles in [first, last], counted without walking them.
+    std::int64_t CandlesIn(std::int64_t first, std::int64_t last) const;
+    // Raises the look-back to a sum of periods, saturating.
+    void RaiseLookBack(std::int64_t candles) const;
+    bool Usable() const { return usable_; }
+
+    std::int32_t priceType_;
+
+private:
+    bool usable_ = true;
+};
