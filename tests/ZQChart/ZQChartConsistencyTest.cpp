@@ -3,18 +3,23 @@
 // candles that a chart built at once from the same series holds, for every
 // unit and several counts; every candle is found again by the first and the
 // last second of its period. Period changes and a clear on the way leave no
-// trace either.
+// trace either. Every kind of indicator drawn on the chart holds the records
+// that the same indicator holds on the chart built at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ZQChartHost.h"
+#include "indicators/ZQIndicatorKinds.h"
 
 using ZQChartTest::Bj;
 using ZQChartTest::ChartHost;
+using ZQChartTest::IndicatorKinds;
 using ZQChartTest::kDayOnly;
 using ZQChartTest::kNight;
 using ZQChartTest::Rec;
@@ -155,6 +160,12 @@ protected:
         CZQCoordinateAxis* value = ZQCoordinateAxisCreate(f, 300);
         ZQSetIndicatorAxis(ZQIndicatorGetCandlestick(f), time, value);
         ZQCoordinateAxisSetAutoZoom(value);
+        CZQCoordinateAxis* pane = ZQCoordinateAxisCreate(f, 200);
+        ZQCoordinateAxisSetAutoZoom(pane);
+        for (const ZQChartTest::IndicatorKind& kind : IndicatorKinds()) {
+            indicators[f].push_back(kind.create(f, time, pane, 3));
+            EXPECT_NE(indicators[f].back(), nullptr) << kind.name;
+        }
         return f;
     }
     void Live(CZQKLineFactory* f) {
@@ -187,9 +198,45 @@ protected:
                 EXPECT_EQ(index, firstB + static_cast<std::int32_t>(i)) << t;
             }
         }
+        ExpectSameRecords(a, timeA, firstA, b, timeB, firstB, static_cast<std::int32_t>(want.size()));
     }
 
+    // The records of each indicator of a against those of b, candle by candle,
+    // once both time axes have shown every candle (which draws the older ones).
+    void ExpectSameRecords(CZQKLineFactory* a, CZQCoordinateAxis* timeA, std::int32_t firstA, CZQKLineFactory* b,
+                           CZQCoordinateAxis* timeB, std::int32_t firstB, std::int32_t n) {
+        ShowAll(timeA, firstA);
+        ShowAll(timeB, firstB);
+        for (std::size_t k = 0; k < IndicatorKinds().size(); ++k) {
+            const ZQChartTest::IndicatorKind& kind = IndicatorKinds()[k];
+            SCOPED_TRACE(kind.name);
+            int records = 0;
+            for (std::int32_t i = 0; i < n; ++i) {
+                const std::vector<double> got = kind.values(indicators[a][k], firstA + i);
+                const std::vector<double> want = kind.values(indicators[b][k], firstB + i);
+                ASSERT_EQ(got.size(), want.size()) << "candle " << i;
+                records += want.empty() ? 0 : 1;
+                for (std::size_t v = 0; v < want.size(); ++v) {
+                    if (kind.recursive) {
+                        EXPECT_NEAR(got[v], want[v], 1e-9 * std::fmax(1.0, std::fabs(want[v]))) << "candle " << i;
+                    } else {
+                        EXPECT_EQ(got[v], want[v]) << "candle " << i;
+                    }
+                }
+            }
+            EXPECT_GE(records, n - 7);  // the longest window, DMA's, needs 7 candles
+        }
+    }
+
+    std::map<CZQKLineFactory*, std::vector<IZQChartIndicator*>> indicators;
+
 private:
+    // Scrolls back one axis length at a time until the first candle is shown.
+    static void ShowAll(CZQCoordinateAxis* time, std::int32_t first) {
+        for (int step = 0; step < 1000 && ZQCoordinateAxisGetCoordinate(time, 0)->index > first; ++step)
+            ZQCoordinateAxisScroll(time, 900);
+    }
+
     // The oldest candle, walking down from the one on the time axis's last entry.
     static std::int32_t FirstOf(CZQKLineFactory* f, CZQCoordinateAxis* time) {
         IZQChartIndicator* c = ZQIndicatorGetCandlestick(f);
