@@ -21,9 +21,9 @@ void CZQCandleStickIndicator::RequestHistory(std::int32_t index) {
     // well inside 64 bits however large the count.
     std::int64_t candles = 0;
     if (index < begin && requestBase_ >= begin) {
-        candles = std::max(shown + 1, lookBack_ + begin - index);
+        candles = std::max(shown + 1, std::int64_t{lookBack_} + begin - index);
     } else if (requestBase_ == begin && begin < index && index <= begin + 2 * std::int64_t{lookBack_}) {
-        candles = std::max(shown + 1, lookBack_ + index - begin);
+        candles = std::max(shown + 1, std::int64_t{lookBack_} + index - begin);
     } else {
         return;
     }

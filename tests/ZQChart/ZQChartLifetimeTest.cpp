@@ -163,4 +163,67 @@ TEST_F(ChartLifetimeTest, AxisHandlesWithoutAnAxisAreHarmless) {
     EXPECT_EQ(ZQCoordinateAxisGetCoordinateByPx(nullptr, 0), nullptr);
 }
 
+// Handles the host keeps after destroying what they name: every export that
+// takes a factory or an axis checks it against those that exist, so a second
+// ZQFactoryDestory frees nothing twice and a destroyed axis reads as none.
+TEST_F(ChartLifetimeTest, DestroyedFactoriesAndAxesAreRefused) {
+    CZQKLineFactory* keep = Make(1, ZQPeriodMinute);
+    CZQKLineFactory* gone = Make(1, ZQPeriodMinute);
+    CZQCoordinateAxis* axis = ZQCoordinateAxisCreate(keep, 300);
+    ZQCoordinateAxisSetBarSize(axis, 10);
+    CZQCoordinateAxis* old = ZQCoordinateAxisCreate(keep, 300);
+    ZQCoordinateAxisDestroy(keep, old);
+    ZQFactoryDestory(gone);
+    Forget(gone);
+    ZQFactoryDestory(gone);
+    ZQCoordinateAxisDestroy(keep, old);
+
+    ZQFactoryCallback table2{};
+    ZQFactorySetCallback(gone, &table2);
+    ZQFactorySetOpenCloseTime(gone, ZQChartTest::kNight, "SHFE");
+    const std::vector<ZQKLineRecord> bars = Evening(10);
+    ZQFactoryUpdateMarketData(gone, bars.data(), static_cast<std::int32_t>(bars.size()), ZQPeriodMinute);
+    ZQSetFactoryPreiodUnit(gone, 5, ZQPeriodMinute);
+    EXPECT_EQ(ZQCoordinateAxisCreate(gone, 100), nullptr);
+    ZQCoordinateAxisDestroy(gone, axis);
+    EXPECT_EQ(ZQIndicatorGetCandlestick(gone), nullptr);
+    EXPECT_EQ(ZQIndicatorCreateMovingAverage(gone, nullptr, nullptr, 5, ZQPriceClose, nullptr), nullptr);
+    ZQIndicatorDestory(gone, ZQIndicatorGetCandlestick(keep));
+
+    ZQSetIndicatorAxis(ZQIndicatorGetCandlestick(keep), old, axis);
+    ZQCoordinateAxisSetMinBarSize(old, 1);
+    ZQCoordinateAxisSetLength(old, 1);
+    ZQCoordinateAxisSetBarSize(old, 1);
+    ZQCoordinateAxisSetAutoZoom(old);
+    ZQCoordinateAxisScroll(old, 1);
+    EXPECT_EQ(ZQCoordinateAxisGetBarSize(old), 0);
+    EXPECT_EQ(ZQCoordinateAxisSize(old), 0);
+    EXPECT_EQ(ZQCoordinateAxisGetScale(old), 0.0);
+    EXPECT_EQ(ZQCoordinateAxisGetValueByPx(old, 1), 0.0);
+    EXPECT_EQ(ZQCoordinateAxisGetPxByValue(old, 1.0), 0);
+    EXPECT_EQ(ZQCoordinateAxisGetCoordinate(old, 0), nullptr);
+    EXPECT_EQ(ZQCoordinateAxisGetCoordinateByPx(old, 0), nullptr);
+    // What exists still works.
+    EXPECT_EQ(ZQCoordinateAxisGetBarSize(axis), 10);
+    Feed(keep, bars, ZQPeriodMinute);
+    EXPECT_EQ(Candles(keep, FirstIndex(keep)).size(), bars.size());
+}
+
+// A grid entry per bar of an axis of INT32_MAX pixels would take gigabytes:
+// longer axes are capped at creation and refused later.
+TEST_F(ChartLifetimeTest, AxisLengthsAreCapped) {
+    CZQKLineFactory* f = Make(1, ZQPeriodMinute);
+    CZQCoordinateAxis* axis = ZQCoordinateAxisCreate(f, 2147483647);
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(ZQCoordinateAxisSize(axis), 1048576 / 30 + 1);
+    ZQCoordinateAxisSetBarSize(axis, 1);
+    EXPECT_EQ(ZQCoordinateAxisSize(axis), 1048577);
+    ZQCoordinateAxisSetLength(axis, 1000);
+    ZQCoordinateAxisSetLength(axis, 1048577);
+    ZQCoordinateAxisSetLength(axis, 2147483647);
+    EXPECT_EQ(ZQCoordinateAxisSize(axis), 1001);
+    ZQCoordinateAxisSetLength(axis, 1048576);
+    EXPECT_EQ(ZQCoordinateAxisSize(axis), 1048577);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ZQChartHost.h"
-#include "indicators/ZQIndicatorKinds.h"
+#include "indicators/ZQIndicatorTestSupport.h"
 
 using ZQChartTest::Bj;
 using ZQChartTest::ChartHost;

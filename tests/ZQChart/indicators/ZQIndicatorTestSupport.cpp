@@ -1,4 +1,7 @@
-#include "ZQIndicatorKinds.h"
+#include "ZQIndicatorTestSupport.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace ZQChartTest {
 
@@ -50,7 +53,8 @@ const std::vector<IndicatorKind>& IndicatorKinds() {
          [](IZQChartIndicator* i, std::int32_t k) { return One(ZQIndicatorGetWilliamsRate(i, k)); }, false},
         {"DifferentOfMovingAverage",
          [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
-             return ZQIndicatorCreateDifferentOfMovingAverage(f, x, y, p, p == 1 ? 1 : 2 * p, p, ZQPriceClose);
+             const std::int64_t twice = std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, 2 * std::int64_t{p}));
+             return ZQIndicatorCreateDifferentOfMovingAverage(f, x, y, p, static_cast<std::int32_t>(twice), p, ZQPriceClose);
          },
          [](IZQChartIndicator* i, std::int32_t k) {
              const ZQDifferentOfMovingAverageData* r = ZQIndicatorGetDifferentOfMovingAverage(i, k);
@@ -75,5 +79,40 @@ const std::vector<IndicatorKind>& IndicatorKinds() {
     };
     return kinds;
 }
+
+void IndicatorChart::SetUp() {
+    ChartHost::SetUp();
+    factory = Make(1, ZQPeriodDay, kDayOnly);
+    time = ZQCoordinateAxisCreate(factory, 300);
+    prices = ZQCoordinateAxisCreate(factory, 200);
+    pane = ZQCoordinateAxisCreate(factory, 200);
+    ZQCoordinateAxisSetAutoZoom(prices);
+    ZQCoordinateAxisSetAutoZoom(pane);
+    candles = ZQIndicatorGetCandlestick(factory);
+    ZQSetIndicatorAxis(candles, time, prices);
+}
+
+std::vector<ZQKLineRecord> IndicatorChart::Days(const std::vector<double>& closes,
+                                                const std::vector<std::int32_t>& volumes, int skip) const {
+    std::vector<ZQKLineRecord> days;
+    std::int64_t day = Bj(2020, 1, 6);  // a Monday
+    for (int k = 0; k < skip + static_cast<int>(closes.size()); day += 86400) {
+        const int weekday = static_cast<int>(((day + 28800) / 86400 + 4) % 7);  // 1970-01-01 was a Thursday
+        if (weekday == 0 || weekday == 6) continue;
+        if (k >= skip) {
+            const double c = closes[static_cast<std::size_t>(k - skip)];
+            const std::int32_t v = volumes.empty() ? 100 + k : volumes[static_cast<std::size_t>(k - skip)];
+            days.push_back(Rec(day + 15 * 3600, day, c, c + 1, c - 1, c, v));
+        }
+        ++k;
+    }
+    return days;
+}
+
+void IndicatorChart::Build(const std::vector<double>& closes, const std::vector<std::int32_t>& volumes) {
+    Feed(factory, Days(closes, volumes), ZQPeriodDay);
+}
+
+std::int32_t IndicatorChart::First() const { return ZQIndicatorGetBeginIndex(candles); }
 
 }  // namespace ZQChartTest
