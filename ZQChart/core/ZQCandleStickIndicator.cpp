@@ -65,8 +65,6 @@ void CZQCandleStickIndicator::AlignTo(const CZQCoordinateAxis* timeAxis) {
     requestBase_ = GetBeginIndex();
 }
 
-CZQCandleStickIndicatorData* CZQCandleStickIndicator::GetData(std::int32_t index) { return candles_.At(index); }
-
 void CZQCandleStickIndicator::Clear() { candles_.Clear(); }
 
 void CZQCandleStickIndicator::RemoveAxis(CZQCoordinateAxis* axis) {

@@ -26,7 +26,7 @@ public:
     ZQCandleStickData data;
 };
 
-class CZQCandleStickIndicator : public IZQChartIndicator {
+class CZQCandleStickIndicator final : public IZQChartIndicator {
 public:
     CZQCandleStickIndicator(CZQKLineFactory* factory, CZQKLineSeries* series);
     ~CZQCandleStickIndicator() override;
@@ -34,7 +34,7 @@ public:
     // Also keeps the time axis for history requests and re-bases the indexes so
     // that the newest candle lies on the axis's last grid entry.
     void SetAxis(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis) override;
-    CZQCandleStickIndicatorData* GetData(std::int32_t index) override;
+    CZQCandleStickIndicatorData* GetData(std::int32_t index) override { return candles_.At(index); }
     std::int32_t GetBeginIndex() const override { return candles_.BeginIndex(); }
     // Saturates at the top of the index range (candles added after the newest
     // one that an alignment put there).

@@ -141,12 +141,6 @@ double CZQCoordinateAxis::GetValueByPx(std::int32_t px) const {
     return static_cast<double>(std::int64_t{px} - c0.pixel) * scale_ + c0.value;
 }
 
-std::int32_t CZQCoordinateAxis::GetPxByValue(double value) const {
-    if (coordinates_.empty() || !(std::fabs(scale_) >= kTiny)) return 0;
-    const ZQAxisCoordinate& c0 = coordinates_.front();
-    return ZQPixel::FromDouble((value - c0.value) / scale_ + c0.pixel);
-}
-
 const ZQAxisCoordinate* CZQCoordinateAxis::GetCoordinate(std::int32_t i) const {
     if (coordinates_.empty()) return nullptr;
     if (i < 0) return &coordinates_.back();
@@ -158,15 +152,6 @@ const ZQAxisCoordinate* CZQCoordinateAxis::GetCoordinateByPx(std::int32_t px) co
     const std::int64_t k =
         std::max<std::int64_t>(0, (std::int64_t{px} - coordinates_.front().pixel + barSize_ / 2) / barSize_);
     return k < Size() ? &coordinates_[static_cast<std::size_t>(k)] : nullptr;
-}
-
-bool CZQCoordinateAxis::PixelOfIndex(std::int32_t index, std::int32_t& px) const {
-    if (coordinates_.empty()) return false;
-    const std::int64_t p = std::int64_t{index} - coordinates_.front().index;
-    if (p >= Size()) return false;
-    px = p >= 0 ? coordinates_[static_cast<std::size_t>(p)].pixel
-                : ZQPixel::Clamp(coordinates_.front().pixel + p * barSize_);
-    return true;
 }
 
 // ---- indicators --------------------------------------------------------------------
@@ -206,13 +191,17 @@ void CZQCoordinateAxis::UpdateIndicators() {
     }
 }
 
-void CZQCoordinateAxis::AutoZoomValueAxes() {
+void CZQCoordinateAxis::AutoZoomValueAxes() { AutoZoomValueAxesOf({this}); }
+
+void CZQCoordinateAxis::AutoZoomValueAxesOf(std::initializer_list<CZQCoordinateAxis*> axes) {
     std::vector<CZQCoordinateAxis*> done;
-    for (std::size_t i = 0; i < indicators_.size(); ++i) {
-        CZQCoordinateAxis* axis = indicators_[i]->GetValueAxis();
-        if (!axis || std::find(done.begin(), done.end(), axis) != done.end()) continue;
-        done.push_back(axis);
-        axis->AutoZoom();
+    for (CZQCoordinateAxis* on : axes) {
+        for (std::size_t i = 0; i < on->indicators_.size(); ++i) {
+            CZQCoordinateAxis* axis = on->indicators_[i]->GetValueAxis();
+            if (!axis || std::find(done.begin(), done.end(), axis) != done.end()) continue;
+            done.push_back(axis);
+            axis->AutoZoom();
+        }
     }
 }
 
@@ -241,10 +230,12 @@ bool CZQCoordinateAxis::CollectMaxMin(double& max, double& min) {
     };
     std::int32_t first = 0, last = 0;
     bool any = false;
-    for (std::size_t i = 0; i < indicators_.size() && !any; ++i)
+    std::size_t i = 0;
+    for (; i < indicators_.size() && !any; ++i)
         any = visible(indicators_[i], first, last) && indicators_[i]->GetMaxMin(first, last, max, min);
     if (!any) return false;
-    for (std::size_t i = 0; i < indicators_.size(); ++i) {
+    // The first one with data already gave the range.
+    for (; i < indicators_.size(); ++i) {
         double mx = 0.0, mn = 0.0;
         if (visible(indicators_[i], first, last) && indicators_[i]->GetMaxMin(first, last, mx, mn)) {
             if (mx > max) max = mx;

@@ -10,11 +10,14 @@
 // (length - barSize, length].
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "IZQChartIndicator.h"
 #include "ZQChart.h"
+#include "ZQPixel.h"
 
 class CZQCoordinateAxis {
 public:
@@ -43,20 +46,33 @@ public:
     double GetScale() const { return scale_; }
     double GetValueByPx(std::int32_t px) const;
     // Also the y of every record: 0 without a grid or a usable scale.
-    std::int32_t GetPxByValue(double value) const;
+    std::int32_t GetPxByValue(double value) const {
+        if (coordinates_.empty() || !(std::fabs(scale_) >= 1e-10)) return 0;
+        const ZQAxisCoordinate& c0 = coordinates_.front();
+        return ZQPixel::FromDouble((value - c0.value) / scale_ + c0.pixel);
+    }
     // Entry i; a negative i gives the last entry.
     const ZQAxisCoordinate* GetCoordinate(std::int32_t i) const;
     const ZQAxisCoordinate* GetCoordinateByPx(std::int32_t px) const;
     // x of the record at a candle index on this time axis: false without a grid
     // or past the last entry. Indexes before the first entry lie further left,
     // one barSize each, so that such records fall off the chart.
-    bool PixelOfIndex(std::int32_t index, std::int32_t& px) const;
+    bool PixelOfIndex(std::int32_t index, std::int32_t& px) const {
+        if (coordinates_.empty()) return false;
+        const std::int64_t p = std::int64_t{index} - coordinates_.front().index;
+        if (p >= Size()) return false;
+        px = p >= 0 ? coordinates_[static_cast<std::size_t>(p)].pixel
+                    : ZQPixel::Clamp(coordinates_.front().pixel + p * barSize_);
+        return true;
+    }
 
     // Re-fits the grid to the drawn indicators; false (grid unchanged) when auto
     // zoom is off, nothing is drawn or no spacing of at least 1 pixel results.
     bool AutoZoom();
     // Each distinct value axis of the drawn indicators, once, in first-named order.
     void AutoZoomValueAxes();
+    // The same over the indicators of several axes, in turn.
+    static void AutoZoomValueAxesOf(std::initializer_list<CZQCoordinateAxis*> axes);
     // Erases the indicator (which then forgets this axis) and re-fits.
     void RemoveIndicator(IZQChartIndicator* indicator);
     // After new candles in [a, b]: updates what the grid shows.

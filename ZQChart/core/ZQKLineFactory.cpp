@@ -208,8 +208,17 @@ void CZQKLineFactory::RegisterAxes(CZQCoordinateAxis* x, CZQCoordinateAxis* y) {
 }
 
 void CZQKLineFactory::Draw(IZQChartIndicator* indicator, CZQCoordinateAxis* x, CZQCoordinateAxis* y) {
-    if (x && x->Attach(indicator)) x->AutoZoomValueAxes();
-    if (y && y->Attach(indicator)) y->AutoZoomValueAxes();
+    const bool onX = x && x->Attach(indicator);
+    const bool onY = y && y->Attach(indicator);
+    // Once attached to both, each value axis of either is re-fitted once: a
+    // fit depends only on the time axes' grids, which fitting leaves alone.
+    if (onX && onY && x != y) {
+        CZQCoordinateAxis::AutoZoomValueAxesOf({x, y});
+    } else if (onX) {
+        x->AutoZoomValueAxes();
+    } else if (onY) {
+        y->AutoZoomValueAxes();
+    }
 }
 
 void CZQKLineFactory::SetIndicatorAxis(IZQChartIndicator* indicator, CZQCoordinateAxis* x, CZQCoordinateAxis* y) {

@@ -19,30 +19,19 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ZQIndexedRun.h"
-#include "ZQIndicatorBase.h"
+#include "ZQIndicatorRun.h"
 
+// A Clear keeps the first candle of the last full pass: older candles arriving
+// after a clear still make the next pass a full one.
 template <typename Data, typename Record>
-class CZQCommonAccumulationIndicator : public CZQIndicatorBase {
+class CZQCommonAccumulationIndicator : public CZQIndicatorRun<Data, Record> {
 public:
-    IZQChartIndicatorData* GetData(std::int32_t index) override { return records_.At(index); }
-    std::int32_t GetBeginIndex() const override { return records_.BeginIndex(); }
-    std::int32_t GetEndIndex() const override { return records_.EndIndex(); }
-    std::int32_t GetCount() const override { return records_.Count(); }
-    // The first candle of the last full pass stays: older candles arriving
-    // after a clear still make the next pass a full one.
-    void Clear() override { records_.Clear(); }
-    ZQAxisRangeKind GetAxisRangeKind() const override { return ZQAxisRangeKind::Centred; }
     void Calc(std::int32_t begin, std::int32_t end) override;
-
-    // The stored record of index, or null.
-    const Record* RecordAt(std::int64_t index) const {
-        if (index < records_.BeginIndex() || index >= records_.EndIndex()) return nullptr;
-        return &records_.At(static_cast<std::int32_t>(index))->record;
-    }
+    using CZQIndicatorRun<Data, Record>::RecordAt;
 
 protected:
-    using CZQIndicatorBase::CZQIndicatorBase;
+    using CZQIndicatorRun<Data, Record>::CZQIndicatorRun;
+    using CZQIndicatorRun<Data, Record>::records_;
 
     // One step into out (zeroed): previous is the record of index - 1 in this
     // chain, or null at its start; pass holds the records computed so far in
@@ -62,7 +51,6 @@ protected:
     }
 
 private:
-    CZQIndexedRun<Data> records_;
     std::vector<Record> pass_;  // scratch, reused from pass to pass
     std::vector<Data> older_;
     std::int32_t fullPassCandleBegin_ = 0;
@@ -71,8 +59,8 @@ private:
 template <typename Data, typename Record>
 void CZQCommonAccumulationIndicator<Data, Record>::Calc(std::int32_t begin, std::int32_t end) {
     // Every pass runs to the newest candle, whatever end asks for.
-    if (!Usable() || !Prepare(begin, end)) return;
-    const CZQCandleStickIndicator* candles = Candles();
+    if (!this->Usable() || !Prepare(begin, end)) return;
+    const CZQCandleStickIndicator* candles = this->Candles();
     const std::int32_t cb = candles->GetBeginIndex();
     const std::int64_t candleEnd = candles->GetEndIndex();
     const std::int64_t n = records_.Count();
@@ -90,7 +78,7 @@ void CZQCommonAccumulationIndicator<Data, Record>::Calc(std::int32_t begin, std:
     }
 
     pass_.clear();
-    pass_.reserve(1000);
+    pass_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(1000, candleEnd - start)));
     for (std::int64_t i = start; i >= cb && i < candleEnd; ++i) {
         const Record* previous = pass_.empty() ? RecordAt(i - 1) : &pass_.back();
         Record r{};
@@ -111,6 +99,7 @@ void CZQCommonAccumulationIndicator<Data, Record>::Calc(std::int32_t begin, std:
     const std::int64_t b = records_.BeginIndex();
     const std::int64_t e = records_.EndIndex();
     older_.clear();
+    records_.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(e, stop) - std::min<std::int64_t>(b, start)));
     for (std::int64_t i = start; i < stop; ++i) {
         const Record& r = pass_[static_cast<std::size_t>(i - start)];
         if (i < b) {

@@ -17,28 +17,16 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ZQIndexedRun.h"
-#include "ZQIndicatorBase.h"
+#include "ZQIndicatorRun.h"
 
 template <typename Data, typename Record>
-class CZQCommonIncrementIndicator : public CZQIndicatorBase {
+class CZQCommonIncrementIndicator : public CZQIndicatorRun<Data, Record> {
 public:
-    IZQChartIndicatorData* GetData(std::int32_t index) override { return records_.At(index); }
-    std::int32_t GetBeginIndex() const override { return records_.BeginIndex(); }
-    std::int32_t GetEndIndex() const override { return records_.EndIndex(); }
-    std::int32_t GetCount() const override { return records_.Count(); }
-    void Clear() override { records_.Clear(); }
-    ZQAxisRangeKind GetAxisRangeKind() const override { return ZQAxisRangeKind::Centred; }
     void Calc(std::int32_t begin, std::int32_t end) override;
 
-    // The stored record of index, or null.
-    const Record* RecordAt(std::int64_t index) const {
-        if (index < records_.BeginIndex() || index >= records_.EndIndex()) return nullptr;
-        return &records_.At(static_cast<std::int32_t>(index))->record;
-    }
-
 protected:
-    using CZQIndicatorBase::CZQIndicatorBase;
+    using CZQIndicatorRun<Data, Record>::CZQIndicatorRun;
+    using CZQIndicatorRun<Data, Record>::records_;
 
     // The values of one record into out, which arrives zeroed; false when the
     // index cannot be computed. Never changes the stored records.
@@ -55,15 +43,14 @@ private:
         if (CalcData(static_cast<std::int32_t>(index), r)) records_.At(static_cast<std::int32_t>(index))->Assign(r);
     }
 
-    CZQIndexedRun<Data> records_;
     std::vector<Data> older_;  // scratch of the backward run, reused
     std::int32_t calcCandleBegin_ = 0;
 };
 
 template <typename Data, typename Record>
 void CZQCommonIncrementIndicator<Data, Record>::Calc(std::int32_t begin, std::int32_t end) {
-    if (!Usable() || !Prepare(begin, end)) return;
-    const CZQCandleStickIndicator* candles = Candles();
+    if (!this->Usable() || !Prepare(begin, end)) return;
+    const CZQCandleStickIndicator* candles = this->Candles();
     const std::int64_t candleBegin = candles->GetBeginIndex();
     const std::int64_t candleEnd = candles->GetEndIndex();
     const std::int64_t n = records_.Count();
@@ -95,6 +82,7 @@ void CZQCommonIncrementIndicator<Data, Record>::Calc(std::int32_t begin, std::in
     if (i > searchEnd) return;
     if (n == 0) records_.SetOffset(-i);
 
+    records_.Reserve(static_cast<std::size_t>(records_.Count() + std::max<std::int64_t>(0, searchEnd + 1 - (n > 0 ? E : i))));
     for (std::int64_t j = n > 0 ? E : i; j <= last; ++j) {
         Record next{};
         if (!CalcData(static_cast<std::int32_t>(j), next)) break;

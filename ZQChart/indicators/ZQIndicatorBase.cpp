@@ -6,31 +6,10 @@
 #include "ZQKLineFactory.h"
 #include "ZQPixel.h"
 
-double ZQSelectPrice(std::int32_t priceType, const ZQCandleStickData& candle) {
-    switch (priceType) {
-    case ZQPriceOpen: return candle.open;
-    case ZQPriceHigh: return candle.high;
-    case ZQPriceLow: return candle.low;
-    case ZQPriceVolume: return static_cast<double>(candle.volume);
-    default: return candle.close;
-    }
-}
-
-void ZQFoldValues(double& max, double& min, bool first, std::initializer_list<double> values) {
-    bool any = !first;
-    for (double v : values) {
-        if (!std::isfinite(v)) continue;
-        if (!any || v > max) max = v;
-        if (!any || v < min) min = v;
-        any = true;
-    }
-    if (!any) max = min = std::numeric_limits<double>::quiet_NaN();
-}
-
 CZQIndicatorBase::CZQIndicatorBase(CZQKLineFactory* factory, CZQCoordinateAxis* timeAxis,
                                    CZQCoordinateAxis* valueAxis, std::int32_t priceType,
                                    std::initializer_list<std::int32_t> periods)
-    : IZQChartIndicator(factory), priceType_(priceType) {
+    : IZQChartIndicator(factory), priceType_(priceType), candles_(factory->Candlestick()) {
     timeAxis_ = timeAxis;
     valueAxis_ = valueAxis;
     for (std::int32_t period : periods) {
@@ -45,15 +24,6 @@ bool CZQIndicatorBase::CalcParts(std::int64_t begin, std::int32_t end,
     for (IZQChartIndicator* part : parts)
         if (part->GetCount() <= 0) return false;
     return true;
-}
-
-CZQCandleStickIndicator* CZQIndicatorBase::Candles() const { return factory_->Candlestick(); }
-
-const ZQCandleStickData* CZQIndicatorBase::Candle(std::int64_t index) const {
-    if (index < std::numeric_limits<std::int32_t>::min() || index > std::numeric_limits<std::int32_t>::max())
-        return nullptr;
-    const CZQCandleStickIndicatorData* c = Candles()->GetData(static_cast<std::int32_t>(index));
-    return c ? &c->data : nullptr;
 }
 
 std::int64_t CZQIndicatorBase::CandlesIn(std::int64_t first, std::int64_t last) const {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 #include "IZQChartIndicator.h"
 #include "ZQCandleStickIndicator.h"
@@ -19,11 +20,28 @@
 
 // The candle field chosen by a price type: open, close, high, low, or the
 // volume as a double; any other type reads the close.
-double ZQSelectPrice(std::int32_t priceType, const ZQCandleStickData& candle);
+inline double ZQSelectPrice(std::int32_t priceType, const ZQCandleStickData& candle) {
+    switch (priceType) {
+    case ZQPriceOpen: return candle.open;
+    case ZQPriceHigh: return candle.high;
+    case ZQPriceLow: return candle.low;
+    case ZQPriceVolume: return static_cast<double>(candle.volume);
+    default: return candle.close;
+    }
+}
 
 // Folds the finite ones of values into [min, max]; first starts the range anew
 // (NaN when none is finite, which GetMaxMin then leaves out).
-void ZQFoldValues(double& max, double& min, bool first, std::initializer_list<double> values);
+inline void ZQFoldValues(double& max, double& min, bool first, std::initializer_list<double> values) {
+    bool any = !first;
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
+        if (!any || v > max) max = v;
+        if (!any || v < min) min = v;
+        any = true;
+    }
+    if (!any) max = min = std::numeric_limits<double>::quiet_NaN();
+}
 
 // x of the record at index on a time axis: false, the record left as it is,
 // without a grid or past its last entry; indexes before the first entry lie
@@ -78,9 +96,24 @@ protected:
     // owner's range, then true when each holds a record.
     static bool CalcParts(std::int64_t begin, std::int32_t end, std::initializer_list<IZQChartIndicator*> parts);
 
-    CZQCandleStickIndicator* Candles() const;
+    CZQCandleStickIndicator* Candles() const { return candles_; }
     // The candle at index, or null (also for an index outside int32).
-    const ZQCandleStickData* Candle(std::int64_t index) const;
+    const ZQCandleStickData* Candle(std::int64_t index) const {
+        if (index < INT32_MIN || index > INT32_MAX) return nullptr;
+        const CZQCandleStickIndicatorData* c = candles_->GetData(static_cast<std::int32_t>(index));
+        return c ? &c->data : nullptr;
+    }
+    // Calls visit with each candle of [first, last] in order; false, visiting
+    // none, when the range does not lie wholly on candles. The candles are
+    // contiguous, so this walks them without a lookup each.
+    template <typename Visit>
+    bool VisitCandles(std::int64_t first, std::int64_t last, Visit visit) const {
+        const ZQCandleStickData* head = Candle(first);
+        if (!head || !Candle(last)) return false;
+        const auto* c = candles_->GetData(static_cast<std::int32_t>(first));
+        for (std::int64_t k = first; k <= last; ++k, ++c) visit(c->data);
+        return true;
+    }
     bool HasCandle(std::int64_t index) const { return Candle(index) != nullptr; }
     // The first index of the window of period candles ending at index: false
     // when it lies before the first candle, where no input of any kind exists.
@@ -105,5 +138,6 @@ protected:
     std::int32_t priceType_;
 
 private:
+    CZQCandleStickIndicator* const candles_;  // the factory's, for its whole life
     bool usable_ = true;
 };

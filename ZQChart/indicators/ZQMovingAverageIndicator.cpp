@@ -34,10 +34,15 @@ bool CZQMovingAverageIndicator::CalcData(std::int32_t index, ZQMovingAverageData
     std::int32_t first = 0;
     if (!FullWindow(index, period_, first)) return false;
     double sum = 0.0;
-    for (std::int64_t j = first; j <= index; ++j) {
-        double v = 0.0;
-        if (!GetSourceValue(static_cast<std::int32_t>(j), v)) return false;
-        sum += v;
+    if (!sourceFunction_ && !sourceIndicator_) {
+        // The candle field itself: the window's candles lie side by side.
+        if (!VisitCandles(first, index, [&](const ZQCandleStickData& c) { sum += SelectPrice(c); })) return false;
+    } else {
+        for (std::int64_t j = first; j <= index; ++j) {
+            double v = 0.0;
+            if (!GetSourceValue(static_cast<std::int32_t>(j), v)) return false;
+            sum += v;
+        }
     }
     out.value = sum / period_;
     return true;
