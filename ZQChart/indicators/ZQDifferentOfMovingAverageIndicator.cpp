@@ -2,11 +2,7 @@
 
 void CZQDifferentOfMovingAverageIndicatorData::CalcCoordinates(CZQCoordinateAxis* timeAxis,
                                                                CZQCoordinateAxis* valueAxis, std::int32_t index) {
-    std::int32_t x = 0;
-    if (!ZQRecordX(timeAxis, index, x)) return;
-    record.x1 = record.x2 = x;
-    record.y2 = ZQRecordY(valueAxis, record.ama);
-    record.y1 = ZQRecordY(valueAxis, record.dma);
+    ZQPlacePoints(timeAxis, valueAxis, index, {{record.dma, record.x1, record.y1}, {record.ama, record.x2, record.y2}});
 }
 
 CZQDifferentOfMovingAverageIndicator::CZQDifferentOfMovingAverageIndicator(

@@ -1,10 +1,24 @@
 #include "ZQIndicatorBase.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "ZQKLineFactory.h"
 #include "ZQPixel.h"
+
+void ZQPlaceBar(const CZQCoordinateAxis* timeAxis, const CZQCoordinateAxis* valueAxis, std::int32_t index,
+                double value, std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) {
+    std::int32_t x = 0;
+    if (!ZQRecordX(timeAxis, index, x)) return;
+    const std::int64_t yValue = ZQRecordY(valueAxis, value);
+    const std::int64_t yZero = ZQRecordY(valueAxis, 0.0);
+    width = std::max(1, ZQPixel::FromDouble(std::trunc(timeAxis->GetBarSize() * 2.0 / 3.0)));
+    left = ZQPixel::Clamp(std::int64_t{x} - width / 2);
+    top = static_cast<std::int32_t>(std::min(yValue, yZero));
+    height = ZQPixel::Clamp(std::llabs(yValue - yZero));
+}
 
 CZQIndicatorBase::CZQIndicatorBase(CZQKLineFactory* factory, CZQCoordinateAxis* timeAxis,
                                    CZQCoordinateAxis* valueAxis, std::int32_t priceType,

@@ -54,6 +54,28 @@ inline std::int32_t ZQRecordY(const CZQCoordinateAxis* valueAxis, double value) 
     return valueAxis->GetPxByValue(value);
 }
 
+// One value of a record and the point it keeps.
+struct ZQPointRef {
+    double value;
+    std::int32_t& x;
+    std::int32_t& y;
+};
+// Every point of a record at the x of its index and the y of its value; the
+// record is left as it is where the index has no x.
+inline void ZQPlacePoints(const CZQCoordinateAxis* timeAxis, const CZQCoordinateAxis* valueAxis, std::int32_t index,
+                          std::initializer_list<ZQPointRef> points) {
+    std::int32_t x = 0;
+    if (!ZQRecordX(timeAxis, index, x)) return;
+    for (const ZQPointRef& p : points) {
+        p.x = x;
+        p.y = ZQRecordY(valueAxis, p.value);
+    }
+}
+// A bar from the value 0 to value at the x of index: two thirds of the bar
+// size wide (at least 1), its top the smaller y. Nothing where there is no x.
+void ZQPlaceBar(const CZQCoordinateAxis* timeAxis, const CZQCoordinateAxis* valueAxis, std::int32_t index,
+                double value, std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height);
+
 // The 16-byte records: a value and its point.
 inline void ZQAssignValues(ZQSingleValueData& to, const ZQSingleValueData& from) { to.value = from.value; }
 
@@ -76,8 +98,7 @@ class CZQSingleValueIndicatorData : public CZQIndicatorRecordData<ZQSingleValueD
 public:
     using CZQIndicatorRecordData::CZQIndicatorRecordData;
     void CalcCoordinates(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis, std::int32_t index) override {
-        if (!ZQRecordX(timeAxis, index, record.x)) return;
-        record.y = ZQRecordY(valueAxis, record.value);
+        ZQPlacePoints(timeAxis, valueAxis, index, {{record.value, record.x, record.y}});
     }
 };
 

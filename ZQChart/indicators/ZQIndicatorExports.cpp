@@ -4,20 +4,27 @@
 // reads (records are made by the indicator's Calc, which its axes drive) and
 // may ask the host for older bars when a record is missing. Nothing is thrown
 // across the boundary.
+#include <cmath>
 #include <memory>
 
 #include "ZQBiasIndicator.h"
+#include "ZQBollingerBandsIndicator.h"
+#include "ZQBullAndBearIndexIndicator.h"
 #include "ZQCRIndicator.h"
 #include "ZQChart.h"
 #include "ZQCommodityChannelIndexIndicator.h"
 #include "ZQDifferentOfMovingAverageIndicator.h"
+#include "ZQDirectionalMovementIndexIndicator.h"
 #include "ZQExponentialMovingAverageIndicator.h"
 #include "ZQGuarded.h"
 #include "ZQHostCallScope.h"
+#include "ZQKDJIndicator.h"
 #include "ZQKLineFactory.h"
+#include "ZQMovingAverageConvergenceDivergenceIndicator.h"
 #include "ZQMovingAverageIndicator.h"
 #include "ZQOnBalanceVolumeIndicator.h"
 #include "ZQPsychologicalLineIndicator.h"
+#include "ZQRelativeStrengthIndexIndicator.h"
 #include "ZQVolumeIndicator.h"
 #include "ZQWilliamsRateIndicator.h"
 
@@ -40,6 +47,13 @@ IZQChartIndicator* Create(CZQKLineFactory* factory, CZQCoordinateAxis* x, CZQCoo
     });
 }
 
+void RequestHistory(IZQChartIndicator* indicator, std::int32_t index) {
+    Guarded([&] {
+        CZQHostCallScope scope;
+        indicator->Factory()->Candlestick()->RequestHistory(index);
+    });
+}
+
 // The record of index in an indicator of kind Indicator, else null; a missing
 // one may ask the host for older bars.
 template <typename Indicator>
@@ -48,12 +62,7 @@ auto Get(IZQChartIndicator* handle, std::int32_t index, bool mayRequest = true)
     auto* indicator = handle ? dynamic_cast<Indicator*>(handle) : nullptr;
     if (!indicator) return nullptr;
     if (auto* record = indicator->RecordAt(index)) return record;
-    if (mayRequest) {
-        Guarded([&] {
-            CZQHostCallScope scope;
-            indicator->Factory()->Candlestick()->RequestHistory(index);
-        });
-    }
+    if (mayRequest) RequestHistory(indicator, index);
     return nullptr;
 }
 
@@ -142,6 +151,55 @@ ZQCHART_API IZQChartIndicator* ZQIndicatorCreatePsychologicalLine(CZQKLineFactor
     return Create(factory, xAxis, yAxis,
                   [&] { return new CZQPsychologicalLineIndicator(factory, xAxis, yAxis, period, priceType); });
 }
+ZQCHART_API IZQChartIndicator* ZQIndicatorCreateMovingAverageConvergenceDivergence(
+    CZQKLineFactory* factory, CZQCoordinateAxis* xAxis, CZQCoordinateAxis* yAxis, int32_t shortPeriod,
+    int32_t longPeriod, int32_t signalPeriod, int32_t priceType) {
+    return Create(factory, xAxis, yAxis, [&] {
+        return new CZQMovingAverageConvergenceDivergenceIndicator(factory, xAxis, yAxis, shortPeriod, longPeriod,
+                                                                  signalPeriod, priceType);
+    });
+}
+
+ZQCHART_API IZQChartIndicator* ZQIndicatorCreateBollingerBands(CZQKLineFactory* factory, CZQCoordinateAxis* xAxis,
+                                                               CZQCoordinateAxis* yAxis, int32_t maPeriod,
+                                                               int32_t deviationPeriod, int32_t width,
+                                                               int32_t priceType) {
+    return Create(factory, xAxis, yAxis, [&] {
+        return new CZQBollingerBandsIndicator(factory, xAxis, yAxis, maPeriod, deviationPeriod, width, priceType);
+    });
+}
+
+ZQCHART_API IZQChartIndicator* ZQIndicatorCreateKDJ(CZQKLineFactory* factory, CZQCoordinateAxis* xAxis,
+                                                    CZQCoordinateAxis* yAxis, int32_t period, int32_t m1, int32_t m2) {
+    return Create(factory, xAxis, yAxis, [&] { return new CZQKDJIndicator(factory, xAxis, yAxis, period, m1, m2); });
+}
+
+ZQCHART_API IZQChartIndicator* ZQIndicatorCreateRelativeStrengthIndex(CZQKLineFactory* factory,
+                                                                      CZQCoordinateAxis* xAxis,
+                                                                      CZQCoordinateAxis* yAxis, int32_t period,
+                                                                      int32_t priceType) {
+    return Create(factory, xAxis, yAxis,
+                  [&] { return new CZQRelativeStrengthIndexIndicator(factory, xAxis, yAxis, period, priceType); });
+}
+
+ZQCHART_API IZQChartIndicator* ZQIndicatorCreateDirectionalMovementIndex(CZQKLineFactory* factory,
+                                                                         CZQCoordinateAxis* xAxis,
+                                                                         CZQCoordinateAxis* yAxis, int32_t period,
+                                                                         int32_t adxPeriod) {
+    return Create(factory, xAxis, yAxis, [&] {
+        return new CZQDirectionalMovementIndexIndicator(factory, xAxis, yAxis, period, adxPeriod);
+    });
+}
+
+ZQCHART_API IZQChartIndicator* ZQIndicatorCreateBullAndBearIndex(CZQKLineFactory* factory, CZQCoordinateAxis* xAxis,
+                                                                 CZQCoordinateAxis* yAxis, int32_t period1,
+                                                                 int32_t period2, int32_t period3, int32_t period4,
+                                                                 int32_t priceType) {
+    return Create(factory, xAxis, yAxis, [&] {
+        return new CZQBullAndBearIndexIndicator(factory, xAxis, yAxis, period1, period2, period3, period4,
+                                                priceType);
+    });
+}
 
 // ---- the stored run --------------------------------------------------------------
 
@@ -201,6 +259,37 @@ ZQCHART_API const ZQCRData* ZQIndicatorGetCR(IZQChartIndicator* indicator, int32
 ZQCHART_API const ZQPsychologicalLineData* ZQIndicatorGetPsychologicalLine(IZQChartIndicator* indicator,
                                                                          int32_t index) {
     return Get<CZQPsychologicalLineIndicator>(indicator, index);
+}
+ZQCHART_API const ZQMovingAverageConvergenceDivergenceData* ZQIndicatorGetMovingAverageConvergenceDivergence(
+    IZQChartIndicator* indicator, int32_t index) {
+    return Get<CZQMovingAverageConvergenceDivergenceIndicator>(indicator, index);
+}
+
+ZQCHART_API const ZQBollingerBandsData* ZQIndicatorGetBollingerBands(IZQChartIndicator* indicator, int32_t index) {
+    return Get<CZQBollingerBandsIndicator>(indicator, index);
+}
+
+ZQCHART_API const ZQKDJData* ZQIndicatorGetKDJ(IZQChartIndicator* indicator, int32_t index) {
+    return Get<CZQKDJIndicator>(indicator, index);
+}
+
+ZQCHART_API const ZQRelativeStrengthIndexData* ZQIndicatorGetRelativeStrengthIndex(IZQChartIndicator* indicator,
+                                                                                 int32_t index) {
+    return Get<CZQRelativeStrengthIndexIndicator>(indicator, index);
+}
+
+ZQCHART_API const ZQDirectionalMovementIndexData* ZQIndicatorGetDirectionalMovementIndex(
+    IZQChartIndicator* indicator, int32_t index) {
+    const ZQDirectionalMovementIndexData* r = Get<CZQDirectionalMovementIndexIndicator>(indicator, index);
+    // Its ADXR waits for the record adxPeriod candles back: older bars bring it.
+    if (r && std::fabs(r->adxr - CZQDirectionalMovementIndexIndicator::kNoAdxr) < 1e-12)
+        RequestHistory(indicator, index);
+    return r;
+}
+
+ZQCHART_API const ZQBullAndBearIndexData* ZQIndicatorGetBullAndBearIndex(IZQChartIndicator* indicator,
+                                                                       int32_t index) {
+    return Get<CZQBullAndBearIndexIndicator>(indicator, index);
 }
 
 // ---- destruction -----------------------------------------------------------------

@@ -5,8 +5,7 @@
 
 void CZQCountIndicatorData::CalcCoordinates(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis,
                                             std::int32_t index) {
-    if (!ZQRecordX(timeAxis, index, record.x)) return;
-    record.y = ZQRecordY(valueAxis, static_cast<double>(record.count));
+    ZQPlacePoints(timeAxis, valueAxis, index, {{static_cast<double>(record.count), record.x, record.y}});
 }
 
 // ---- deviations ----------------------------------------------------------------

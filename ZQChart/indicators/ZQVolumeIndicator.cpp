@@ -8,14 +8,8 @@
 
 void CZQVolumeIndicatorData::CalcCoordinates(CZQCoordinateAxis* timeAxis, CZQCoordinateAxis* valueAxis,
                                              std::int32_t index) {
-    std::int32_t x = 0;
-    if (!ZQRecordX(timeAxis, index, x)) return;
-    const std::int64_t yValue = ZQRecordY(valueAxis, static_cast<double>(record.value));
-    const std::int64_t yZero = ZQRecordY(valueAxis, 0.0);
-    record.width = std::max(1, ZQPixel::FromDouble(std::trunc(timeAxis->GetBarSize() * 2.0 / 3.0)));
-    record.left = ZQPixel::Clamp(std::int64_t{x} - record.width / 2);
-    record.top = static_cast<std::int32_t>(std::min(yValue, yZero));
-    record.height = ZQPixel::Clamp(std::llabs(yValue - yZero));
+    ZQPlaceBar(timeAxis, valueAxis, index, static_cast<double>(record.value), record.left, record.top, record.width,
+               record.height);
 }
 
 void CZQVolumeIndicator::GetRecordMaxMin(double& max, double& min, std::int32_t index, bool first) {

@@ -81,6 +81,48 @@ std::vector<Row> Rows() {
              return true;
          },
          {{n}, {n}, {n}, {0.5, 0.5}, {12.5 - 37.0 / 3, (0.5 + 12.5 - 37.0 / 3) / 2}}},
+        {"MovingAverageConvergenceDivergence2_3_2",
+         [](auto f, auto x, auto y) { return ZQIndicatorCreateMovingAverageConvergenceDivergence(f, x, y, 2, 3, 2, ZQPriceClose); },
+         [](IZQChartIndicator* i, std::int32_t k, Point& p) {
+             const ZQMovingAverageConvergenceDivergenceData* r = ZQIndicatorGetMovingAverageConvergenceDivergence(i, k);
+             if (!r) return false;
+             p = Point{{r->dif, r->dea}, {r->difX, r->deaX}, {r->difY, r->deaY}};
+             return true;
+         },
+         {{n}, {1.0 / 6, 1.0 / 9}, {11.0 / 36, 13.0 / 54}, {85.0 / 216, 37.0 / 108}, {143.0 / 1296, 365.0 / 1944}}},
+        {"KDJ3", [](auto f, auto x, auto y) { return ZQIndicatorCreateKDJ(f, x, y, 3, 3, 3); },
+         [](IZQChartIndicator* i, std::int32_t k, Point& p) {
+             const ZQKDJData* r = ZQIndicatorGetKDJ(i, k);
+             if (!r) return false;
+             p = Point{{r->k, r->d, r->j}, {r->kX, r->dX, r->jX}, {r->kY, r->dY, r->jY}};
+             return true;
+         },
+         {{50, 50, 50},
+          {500.0 / 9, 1400.0 / 27, 1700.0 / 27},
+          {1675.0 / 27, 4475.0 / 81, 6125.0 / 81},
+          {5375.0 / 81, 4775.0 / 81, 6575.0 / 81},
+          {13450.0 / 243, 42100.0 / 729, 36850.0 / 729}}},
+        {"DirectionalMovementIndex2_2", [](auto f, auto x, auto y) { return ZQIndicatorCreateDirectionalMovementIndex(f, x, y, 2, 2); },
+         [](IZQChartIndicator* i, std::int32_t k, Point& p) {
+             const ZQDirectionalMovementIndexData* r = ZQIndicatorGetDirectionalMovementIndex(i, k);
+             if (!r) return false;
+             p = Point{{r->pdi, r->mdi, r->adx, r->adxr}, {r->pdiX, r->mdiX, r->adxX, r->adxrX}, {r->pdiY, r->mdiY, r->adxY, r->adxrY}};
+             return true;
+         },
+         {{n}, {n}, {50, 0, 50, -1}, {50, 0, 100, -1}, {25, 25, 50, 50}}},
+        {"RelativeStrengthIndex3", [](auto f, auto x, auto y) { return ZQIndicatorCreateRelativeStrengthIndex(f, x, y, 3, ZQPriceClose); },
+         SINGLE(ZQIndicatorGetRelativeStrengthIndex), {{n}, {100}, {100}, {100}, {200.0 / 3}}},
+        {"BollingerBands3_3_2", [](auto f, auto x, auto y) { return ZQIndicatorCreateBollingerBands(f, x, y, 3, 3, 2, ZQPriceClose); },
+         [](IZQChartIndicator* i, std::int32_t k, Point& p) {
+             const ZQBollingerBandsData* r = ZQIndicatorGetBollingerBands(i, k);
+             if (!r) return false;
+             p = Point{{r->upper, r->middle, r->lower}, {r->upperX, r->middleX, r->lowerX}, {r->upperY, r->middleY, r->lowerY}};
+             return true;
+         },
+         {{n}, {n}, {13, 11, 9}, {14, 12, 10}, {37.0 / 3 + 2 / std::sqrt(3.0), 37.0 / 3, 37.0 / 3 - 2 / std::sqrt(3.0)}}},
+        {"BullAndBearIndex1_2_3_3",
+         [](auto f, auto x, auto y) { return ZQIndicatorCreateBullAndBearIndex(f, x, y, 1, 2, 3, 3, ZQPriceClose); },
+         SINGLE(ZQIndicatorGetBullAndBearIndex), {{n}, {n}, {11.375}, {12.375}, {147.5 / 12}}},
         {"Volume", [](auto f, auto x, auto y) { return ZQIndicatorCreateVolume(f, x, y, ZQPriceVolume); },
          [](IZQChartIndicator* i, std::int32_t k, Point& p) {
              const ZQVolumeData* r = ZQIndicatorGetVolume(i, k);

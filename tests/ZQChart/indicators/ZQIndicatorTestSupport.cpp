@@ -12,6 +12,11 @@ std::vector<double> One(const Record* r) {
     return r ? std::vector<double>{r->value} : std::vector<double>{};
 }
 
+// A second, longer period, saturating.
+std::int32_t Twice(std::int32_t p) {
+    return static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, 2 * std::int64_t{p})));
+}
+
 }  // namespace
 
 const std::vector<IndicatorKind>& IndicatorKinds() {
@@ -53,8 +58,7 @@ const std::vector<IndicatorKind>& IndicatorKinds() {
          [](IZQChartIndicator* i, std::int32_t k) { return One(ZQIndicatorGetWilliamsRate(i, k)); }, false},
         {"DifferentOfMovingAverage",
          [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
-             const std::int64_t twice = std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, 2 * std::int64_t{p}));
-             return ZQIndicatorCreateDifferentOfMovingAverage(f, x, y, p, static_cast<std::int32_t>(twice), p, ZQPriceClose);
+             return ZQIndicatorCreateDifferentOfMovingAverage(f, x, y, p, Twice(p), p, ZQPriceClose);
          },
          [](IZQChartIndicator* i, std::int32_t k) {
              const ZQDifferentOfMovingAverageData* r = ZQIndicatorGetDifferentOfMovingAverage(i, k);
@@ -76,6 +80,52 @@ const std::vector<IndicatorKind>& IndicatorKinds() {
              return ZQIndicatorCreatePsychologicalLine(f, x, y, p, ZQPriceClose);
          },
          [](IZQChartIndicator* i, std::int32_t k) { return One(ZQIndicatorGetPsychologicalLine(i, k)); }, false},
+        {"MovingAverageConvergenceDivergence",
+         [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
+             return ZQIndicatorCreateMovingAverageConvergenceDivergence(f, x, y, p, Twice(p), p, ZQPriceClose);
+         },
+         [](IZQChartIndicator* i, std::int32_t k) {
+             const ZQMovingAverageConvergenceDivergenceData* r = ZQIndicatorGetMovingAverageConvergenceDivergence(i, k);
+             return r ? std::vector<double>{r->dif, r->dea} : std::vector<double>{};
+         },
+         true},
+        {"KDJ",
+         [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
+             return ZQIndicatorCreateKDJ(f, x, y, p, 3, 3);
+         },
+         [](IZQChartIndicator* i, std::int32_t k) {
+             const ZQKDJData* r = ZQIndicatorGetKDJ(i, k);
+             return r ? std::vector<double>{r->k, r->d, r->j} : std::vector<double>{};
+         },
+         true},
+        {"DirectionalMovementIndex",
+         [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
+             return ZQIndicatorCreateDirectionalMovementIndex(f, x, y, p, p);
+         },
+         [](IZQChartIndicator* i, std::int32_t k) {
+             const ZQDirectionalMovementIndexData* r = ZQIndicatorGetDirectionalMovementIndex(i, k);
+             return r ? std::vector<double>{r->pdi, r->mdi, r->adx, r->adxr} : std::vector<double>{};
+         },
+         true},
+        {"RelativeStrengthIndex",
+         [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
+             return ZQIndicatorCreateRelativeStrengthIndex(f, x, y, p, ZQPriceClose);
+         },
+         [](IZQChartIndicator* i, std::int32_t k) { return One(ZQIndicatorGetRelativeStrengthIndex(i, k)); }, true},
+        {"BollingerBands",
+         [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
+             return ZQIndicatorCreateBollingerBands(f, x, y, p, p, 2, ZQPriceClose);
+         },
+         [](IZQChartIndicator* i, std::int32_t k) {
+             const ZQBollingerBandsData* r = ZQIndicatorGetBollingerBands(i, k);
+             return r ? std::vector<double>{r->upper, r->middle, r->lower} : std::vector<double>{};
+         },
+         false},
+        {"BullAndBearIndex",
+         [](CZQKLineFactory* f, CZQCoordinateAxis* x, CZQCoordinateAxis* y, std::int32_t p) {
+             return ZQIndicatorCreateBullAndBearIndex(f, x, y, p, Twice(p), p, Twice(p), ZQPriceClose);
+         },
+         [](IZQChartIndicator* i, std::int32_t k) { return One(ZQIndicatorGetBullAndBearIndex(i, k)); }, false},
     };
     return kinds;
 }
