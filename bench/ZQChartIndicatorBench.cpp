@@ -1,16 +1,19 @@
 // Indicators through the chart library's exports, each figure against its
 // baseline in the same run:
-// - a full first calculation of MA(20) and EMA(12) over 1M candles (made by
-//   the create export, with their pixels and the pane's auto zoom, then
-//   destroyed) against a plain loop of the same formula over the same closes;
-// - one live minute on a chart with both attached, after 1k and after 1M
-//   candles of history (the cost must not grow with the history);
+// - a full first calculation of MA(20), EMA(12), MACD(12, 26, 9), RSI(14),
+//   BOLL(20, 20, 2) and KDJ(9, 3, 3) over 1M candles (made by the create
+//   export, with their pixels and the pane's auto zoom, then destroyed)
+//   against a plain loop of the same formula over the same candles;
+// - one live minute on a chart with MA and EMA attached, and with all six,
+//   after 1k and after 1M candles of history (the cost must not grow with
+//   the history);
 // - 1M bars of history put in front in 1000-bar batches against the same
 //   bars appended in 1000-bar batches.
 // The chart library keeps bars only from 1980 to 2050, so the million candles
 // are one-minute candles (17 years of 225 session minutes a day), not days.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -127,6 +130,85 @@ void BM_PlainExponentialMovingAverage(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainExponentialMovingAverage)->Unit(benchmark::kMillisecond);
 
+void BM_PlainMacd(benchmark::State& state) {
+    const auto& m = Minutes();
+    std::vector<double> dif(kMillion), dea(kMillion);
+    for (auto _ : state) {
+        double es = m[0].close, el = m[0].close;
+        for (std::size_t i = 1; i < kMillion; ++i) {
+            es = (m[i].close - es) * 2.0 / 13 + es;
+            el = (m[i].close - el) * 2.0 / 27 + el;
+            dif[i] = es - el;
+            dea[i] = i == 1 ? dif[i] * 2.0 / 10 : (dif[i] - dea[i - 1]) * 2.0 / 10 + dea[i - 1];
+        }
+        benchmark::DoNotOptimize(dea.data());
+    }
+}
+BENCHMARK(BM_PlainMacd)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRsi(benchmark::State& state) {
+    const auto& m = Minutes();
+    const double n = 14;
+    std::vector<double> out(kMillion);
+    for (auto _ : state) {
+        double up = 0, all = 0;
+        for (std::size_t i = 1; i < kMillion; ++i) {
+            const double d = m[i].close - m[i - 1].close;
+            const double u = d >= 0 ? d : 0, a = std::fabs(d);
+            up = i == 1 ? u : u * 1 / n + ((n - 1) * up) / n;
+            all = i == 1 ? a : a * 1 / n + ((n - 1) * all) / n;
+            out[i] = std::fabs(all) >= 1e-10 ? up / all * 100 : 100.0;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PlainRsi)->Unit(benchmark::kMillisecond);
+
+void BM_PlainBollingerBands(benchmark::State& state) {
+    const auto& m = Minutes();
+    const int n = 20;
+    std::vector<double> upper(kMillion), middle(kMillion), lower(kMillion);
+    for (auto _ : state) {
+        for (std::size_t i = n - 1; i < kMillion; ++i) {
+            double mean = 0, squares = 0;
+            for (std::size_t j = i + 1 - n; j <= i; ++j) mean += m[j].close;
+            mean /= n;
+            for (std::size_t j = i + 1 - n; j <= i; ++j) squares += (m[j].close - mean) * (m[j].close - mean);
+            const double sd = std::sqrt(squares / (n - 1));
+            upper[i] = 2 * sd + mean;
+            middle[i] = mean;
+            lower[i] = mean - 2 * sd;
+        }
+        benchmark::DoNotOptimize(lower.data());
+    }
+}
+BENCHMARK(BM_PlainBollingerBands)->Unit(benchmark::kMillisecond);
+
+void BM_PlainKdj(benchmark::State& state) {
+    const auto& m = Minutes();
+    const std::size_t n = 9;
+    std::vector<double> k(kMillion), d(kMillion), j(kMillion);
+    for (auto _ : state) {
+        double pk = 50, pd = 50;
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            double high = m[i].high, low = m[i].low;
+            for (std::size_t w = i + 1 >= n ? i + 1 - n : 0; w < i; ++w) {
+                high = std::fmax(high, m[w].high);
+                low = std::fmin(low, m[w].low);
+            }
+            const double r = high - low;
+            const double rsv = std::fabs(r) >= 1e-10 ? (m[i].close - low) / r * 100 : pk;
+            const double nk = (pk - rsv) * 2.0 / 3.0 + rsv;
+            const double nd = (pd - nk) * 2.0 / 3.0 + nk;
+            pk = k[i] = nk > 100 ? 100 : nk;
+            pd = d[i] = nd > 100 ? 100 : nd;
+            j[i] = pk * 3 - pd * 2;
+        }
+        benchmark::DoNotOptimize(j.data());
+    }
+}
+BENCHMARK(BM_PlainKdj)->Unit(benchmark::kMillisecond);
+
 template <typename Make>
 void FullPass(benchmark::State& state, Make make) {
     static const Chart c = NewChart(kMillion, static_cast<std::int32_t>(kMillion), 1);
@@ -153,6 +235,32 @@ void BM_ChartExponentialMovingAverage(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartExponentialMovingAverage)->Unit(benchmark::kMillisecond);
 
+void BM_ChartMacd(benchmark::State& state) {
+    FullPass(state, [](const Chart& c) {
+        return ZQIndicatorCreateMovingAverageConvergenceDivergence(c.factory, c.time, c.pane, 12, 26, 9, ZQPriceClose);
+    });
+}
+BENCHMARK(BM_ChartMacd)->Unit(benchmark::kMillisecond);
+
+void BM_ChartRsi(benchmark::State& state) {
+    FullPass(state, [](const Chart& c) {
+        return ZQIndicatorCreateRelativeStrengthIndex(c.factory, c.time, c.pane, 14, ZQPriceClose);
+    });
+}
+BENCHMARK(BM_ChartRsi)->Unit(benchmark::kMillisecond);
+
+void BM_ChartBollingerBands(benchmark::State& state) {
+    FullPass(state, [](const Chart& c) {
+        return ZQIndicatorCreateBollingerBands(c.factory, c.time, c.pane, 20, 20, 2, ZQPriceClose);
+    });
+}
+BENCHMARK(BM_ChartBollingerBands)->Unit(benchmark::kMillisecond);
+
+void BM_ChartKdj(benchmark::State& state) {
+    FullPass(state, [](const Chart& c) { return ZQIndicatorCreateKDJ(c.factory, c.time, c.pane, 9, 3, 3); });
+}
+BENCHMARK(BM_ChartKdj)->Unit(benchmark::kMillisecond);
+
 // ---- one live minute -----------------------------------------------------------------
 
 void BM_LiveMinuteWithIndicators(benchmark::State& state) {
@@ -169,6 +277,25 @@ void BM_LiveMinuteWithIndicators(benchmark::State& state) {
     ZQFactoryDestory(c.factory);
 }
 BENCHMARK(BM_LiveMinuteWithIndicators)->Arg(1000)->Arg(kMillion);
+
+void BM_LiveMinuteWithSixIndicators(benchmark::State& state) {
+    const std::size_t held = static_cast<std::size_t>(state.range(0));
+    Chart c = NewChart(held, 200, 5);
+    ZQIndicatorCreateMovingAverage(c.factory, c.time, c.pane, 20, ZQPriceClose, nullptr);
+    ZQIndicatorCreateExponentialMovingAverage(c.factory, c.time, c.pane, 12, ZQPriceClose);
+    ZQIndicatorCreateMovingAverageConvergenceDivergence(c.factory, c.time, c.pane, 12, 26, 9, ZQPriceClose);
+    ZQIndicatorCreateRelativeStrengthIndex(c.factory, c.time, c.pane, 14, ZQPriceClose);
+    ZQIndicatorCreateBollingerBands(c.factory, c.time, c.pane, 20, 20, 2, ZQPriceClose);
+    ZQIndicatorCreateKDJ(c.factory, c.time, c.pane, 9, 3, 3);
+    const auto& m = Minutes();
+    std::size_t i = held;
+    for (auto _ : state) {
+        if (i == m.size()) state.SkipWithError("out of minutes");
+        ZQFactoryUpdateMarketData(c.factory, &m[i++], 1, ZQPeriodMinute);
+    }
+    ZQFactoryDestory(c.factory);
+}
+BENCHMARK(BM_LiveMinuteWithSixIndicators)->Arg(1000)->Arg(kMillion);
 
 // ---- a million bars of history, in front or behind -----------------------------------
 

@@ -1,9 +1,11 @@
 // A chart host: three weeks of minute bars of a futures contract with a night
 // session, fed to a 15-minute chart of the ZQChart library the way a terminal
 // would (recent days first, older bars when the library asks, then live minutes),
-// and drawn as an SVG from nothing but the pixel positions the axes and the
-// candles report. It also checks every drawn candle against the bars it was
-// built from and exits non-zero when one is wrong.
+// and drawn as an SVG from nothing but the pixel positions the axes, the
+// candles and the indicators report: a moving average and the Bollinger bands
+// over the candles, a MACD pane and a KDJ pane under them. It also checks
+// every drawn candle against the bars it was built from, and every drawn
+// record against its value axis, and exits non-zero when one is wrong.
 //
 //   zq-chart-host [out.svg]      (default: chart.svg in the build folder)
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZQChart.h"
@@ -25,9 +28,12 @@ const char* const kSessions = "21:00-23:00,09:00-10:15,10:30-11:30,13:30-15:00";
 const char* const kExchange = "SHFE";
 constexpr int kCandleMinutes = 15;
 
-// Canvas: the time axis spans the plot's width, the value axis its height.
+// Canvas: the time axis spans the plot's width, the value axis its height;
+// the indicator panes lie under the candles, one value axis each.
 constexpr int kPlotLeft = 16, kPlotTop = 44, kPlotWidth = 1080, kPlotHeight = 520;
-constexpr int kWidth = kPlotLeft + kPlotWidth + 80, kHeight = kPlotTop + kPlotHeight + 44;
+constexpr int kPaneGap = 24, kPaneHeight = 150;
+constexpr int kMacdTop = kPlotTop + kPlotHeight + kPaneGap, kKdjTop = kMacdTop + kPaneHeight + kPaneGap;
+constexpr int kWidth = kPlotLeft + kPlotWidth + 80, kHeight = kKdjTop + kPaneHeight + 44;
 constexpr int kBarPixels = 9;
 
 // ---- time at UTC+8 ----------------------------------------------------------------
@@ -192,8 +198,99 @@ bool CheckCandle(const ZQCandleStickData& c, bool newest, const Market& m, CZQCo
 
 int Y(std::int32_t pixel) { return kPlotTop + kPlotHeight - pixel; }  // the value axis grows upwards
 
+// What is drawn besides the candles: two indicators over them, two panes.
+struct Indicators {
+    IZQChartIndicator* ma;
+    IZQChartIndicator* boll;
+    CZQCoordinateAxis* macdAxis;
+    IZQChartIndicator* macd;
+    CZQCoordinateAxis* kdjAxis;
+    IZQChartIndicator* kdj;
+};
+
+// One line of an indicator: a point (x, y on its axis) per visible candle.
+struct Line {
+    const char* colour;
+    std::vector<std::pair<int, int>> points;
+};
+
+void DrawLines(std::FILE* out, const std::vector<Line>& lines, int top, int height) {
+    for (const Line& l : lines) {
+        if (l.points.size() < 2) continue;
+        std::fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"1.3\" points=\"", l.colour);
+        for (const auto& p : l.points) std::fprintf(out, "%d,%d ", kPlotLeft + p.first, top + height - p.second);
+        std::fprintf(out, "\"/>\n");
+    }
+}
+
+void DrawPaneFrame(std::FILE* out, int top, const char* title, CZQCoordinateAxis* axis) {
+    std::fprintf(out,
+                 "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"#4a5866\"/>"
+                 "<text x=\"%d\" y=\"%d\" fill=\"#d8dee4\">%s</text>\n",
+                 kPlotLeft, top, kPlotWidth, kPaneHeight, kPlotLeft + 4, top - 6, title);
+    for (std::int32_t i = 0; i < ZQCoordinateAxisSize(axis); ++i) {
+        const ZQAxisCoordinate* g = ZQCoordinateAxisGetCoordinate(axis, i);
+        if (g->pixel < 0 || g->pixel > kPaneHeight) continue;
+        const int y = top + kPaneHeight - g->pixel;
+        std::fprintf(out,
+                     "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#232b33\"/>"
+                     "<text x=\"%d\" y=\"%d\" fill=\"#8a96a3\">%g</text>\n",
+                     kPlotLeft, y, kPlotLeft + kPlotWidth, y, kPlotLeft + kPlotWidth + 6, y + 4, g->value);
+    }
+}
+
+// A record's point against its value axis: one that is off counts as wrong.
+bool At(CZQCoordinateAxis* axis, double value, std::int32_t y, int& wrong) {
+    if (ZQCoordinateAxisGetPxByValue(axis, value) == y) return true;
+    ++wrong;
+    return false;
+}
+
+// The indicators over the candles and in their panes, at the pixels their
+// records carry, each checked against its value axis.
+void DrawIndicators(std::FILE* out, CZQCoordinateAxis* time, CZQCoordinateAxis* value, const Indicators& ind,
+                    int& wrong) {
+    std::vector<Line> over = {{"#f0c040", {}}, {"#6aa8e8", {}}, {"#9a7ad8", {}}, {"#6aa8e8", {}}};
+    std::vector<Line> macd = {{"#f0f0f0", {}}, {"#f0c040", {}}};
+    std::vector<Line> kdj = {{"#f0f0f0", {}}, {"#f0c040", {}}, {"#d070d0", {}}};
+    std::vector<const ZQMovingAverageConvergenceDivergenceData*> bars;
+    for (std::int32_t i = 0; i < ZQCoordinateAxisSize(time); ++i) {
+        const std::int32_t index = ZQCoordinateAxisGetCoordinate(time, i)->index;
+        if (const ZQMovingAverageData* r = ZQIndicatorGetMovingAverage(ind.ma, index)) {
+            if (At(value, r->value, r->y, wrong)) over[0].points.emplace_back(r->x, r->y);
+        }
+        if (const ZQBollingerBandsData* r = ZQIndicatorGetBollingerBands(ind.boll, index)) {
+            if (At(value, r->upper, r->upperY, wrong)) over[1].points.emplace_back(r->upperX, r->upperY);
+            if (At(value, r->middle, r->middleY, wrong)) over[2].points.emplace_back(r->middleX, r->middleY);
+            if (At(value, r->lower, r->lowerY, wrong)) over[3].points.emplace_back(r->lowerX, r->lowerY);
+        }
+        if (const ZQMovingAverageConvergenceDivergenceData* r = ZQIndicatorGetMovingAverageConvergenceDivergence(ind.macd, index)) {
+            if (At(ind.macdAxis, r->dif, r->difY, wrong)) macd[0].points.emplace_back(r->difX, r->difY);
+            if (At(ind.macdAxis, r->dea, r->deaY, wrong)) macd[1].points.emplace_back(r->deaX, r->deaY);
+            bars.push_back(r);
+        }
+        if (const ZQKDJData* r = ZQIndicatorGetKDJ(ind.kdj, index)) {
+            if (At(ind.kdjAxis, r->k, r->kY, wrong)) kdj[0].points.emplace_back(r->kX, r->kY);
+            if (At(ind.kdjAxis, r->d, r->dY, wrong)) kdj[1].points.emplace_back(r->dX, r->dY);
+            if (At(ind.kdjAxis, r->j, r->jY, wrong)) kdj[2].points.emplace_back(r->jX, r->jY);
+        }
+    }
+    std::fprintf(out, "<g clip-path=\"url(#plot)\">\n");
+    DrawLines(out, over, kPlotTop, kPlotHeight);
+    std::fprintf(out, "</g>\n");
+
+    DrawPaneFrame(out, kMacdTop, "MACD(12,26,9)  DIF  DEA", ind.macdAxis);
+    for (const ZQMovingAverageConvergenceDivergenceData* r : bars)
+        std::fprintf(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", kPlotLeft + r->barLeft,
+                     kMacdTop + kPaneHeight - (r->barTop + r->barHeight), r->barWidth, std::max(1, r->barHeight),
+                     r->dif >= r->dea ? "#e04848" : "#2fb46a");
+    DrawLines(out, macd, kMacdTop, kPaneHeight);
+    DrawPaneFrame(out, kKdjTop, "KDJ(9,3,3)  K  D  J", ind.kdjAxis);
+    DrawLines(out, kdj, kKdjTop, kPaneHeight);
+}
+
 bool WriteSvg(const std::string& path, CZQKLineFactory* f, CZQCoordinateAxis* time, CZQCoordinateAxis* value,
-              const Market& m, int& drawn, int& wrong) {
+              const Indicators& ind, const Market& m, int& drawn, int& wrong) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     IZQChartIndicator* candles = ZQIndicatorGetCandlestick(f);
@@ -249,12 +346,13 @@ bool WriteSvg(const std::string& path, CZQKLineFactory* f, CZQCoordinateAxis* ti
     }
     std::fprintf(out, "</g>\n<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"#4a5866\"/>\n",
                  kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
+    DrawIndicators(out, time, value, ind, wrong);
 
     const ZQCandleStickData* last = ZQIndicatorGetCandlestickData(candles, newest);
     std::fprintf(out,
                  "<text x=\"%d\" y=\"26\" fill=\"#d8dee4\" font-size=\"16\">%s  %d-minute  %s  last %.0f</text>\n"
-                 "<text x=\"%d\" y=\"%d\" fill=\"#8a96a3\">%d candles at the pixels the axes report; "
-                 "sessions %s</text>\n</svg>\n",
+                 "<text x=\"%d\" y=\"%d\" fill=\"#8a96a3\">%d candles, MA(20) and BOLL(20,2) at the pixels the "
+                 "library reports; sessions %s</text>\n</svg>\n",
                  kPlotLeft, kInstrument, kCandleMinutes, last ? Format(last->time, "%Y-%m-%d %H:%M").c_str() : "",
                  last ? last->close : 0.0, kPlotLeft, kHeight - 14, drawn, kSessions);
     return std::fclose(out) == 0;
@@ -285,6 +383,17 @@ int main(int argc, char** argv) {
     ZQCoordinateAxisSetMinBarSize(value, 40);
     ZQCoordinateAxisSetAutoZoom(value);
     ZQSetIndicatorAxis(ZQIndicatorGetCandlestick(f), time, value);
+    Indicators ind{};
+    ind.ma = ZQIndicatorCreateMovingAverage(f, time, value, 20, ZQPriceClose, nullptr);
+    ind.boll = ZQIndicatorCreateBollingerBands(f, time, value, 20, 20, 2, ZQPriceClose);
+    ind.macdAxis = ZQCoordinateAxisCreate(f, kPaneHeight);
+    ind.kdjAxis = ZQCoordinateAxisCreate(f, kPaneHeight);
+    for (CZQCoordinateAxis* pane : {ind.macdAxis, ind.kdjAxis}) {
+        ZQCoordinateAxisSetMinBarSize(pane, 30);
+        ZQCoordinateAxisSetAutoZoom(pane);
+    }
+    ind.macd = ZQIndicatorCreateMovingAverageConvergenceDivergence(f, time, ind.macdAxis, 12, 26, 9, ZQPriceClose);
+    ind.kdj = ZQIndicatorCreateKDJ(f, time, ind.kdjAxis, 9, 3, 3);
 
     // The terminal starts with the last two trading days up to 14:00 of the
     // last; the minutes after that arrive live, one record each.
@@ -305,7 +414,7 @@ int main(int argc, char** argv) {
     missing = ReadVisible(f, time, market);
 
     int drawn = 0, wrong = 0;
-    const bool written = WriteSvg(path, f, time, value, market, drawn, wrong);
+    const bool written = WriteSvg(path, f, time, value, ind, market, drawn, wrong);
     const ZQAxisCoordinate* low = ZQCoordinateAxisGetCoordinate(value, 0);
     const ZQAxisCoordinate* high = ZQCoordinateAxisGetCoordinate(value, -1);
     std::printf("%s %d-minute: %d candles drawn, %d missing, %d wrong; price grid %.0f..%.0f every %d px\n",
