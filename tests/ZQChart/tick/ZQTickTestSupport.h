@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ZQChart.h"
@@ -84,5 +86,45 @@ protected:
     void SetUp() override { SetZone("UTC0"); }
     void TearDown() override { SetZone("CST-8"); }
 };
+
+// ---- through the exports ------------------------------------------------------------------
+
+struct ChartDeleter {
+    void operator()(CZQTickChart* c) const { ZQDestoryTickChart(c); }
+};
+using TickChart = std::unique_ptr<CZQTickChart, ChartDeleter>;
+
+// Price axis even, volume and open interest in round steps.
+inline TickChart MakeChart(const std::string& id, const char* sessions = kNight, double priceMargin = 10.0,
+                           std::int32_t priceMode = 0, std::int32_t volumeMode = 1, std::int32_t positionMode = 1) {
+    return TickChart(ZQCreateTickChart(id.c_str(), sessions, "text8", priceMargin, priceMode, volumeMode, positionMode));
+}
+
+inline void Feed(CZQTickChart* c, const std::vector<ZQTickMarketData>& records) {
+    ZQUpdateMarketData(c, records.data(), static_cast<std::int32_t>(records.size()));
+}
+
+inline std::vector<ZQTickDisplayPoint> Points(CZQTickChart* c) {
+    std::vector<ZQTickDisplayPoint> points;
+    while (const ZQTickDisplayPoint* p = ZQGetTimeAxisData(c, static_cast<std::int32_t>(points.size())))
+        points.push_back(*p);
+    return points;
+}
+
+using TickGetter = const ZQTickAxisTick* (*)(CZQTickChart*, std::int32_t);
+
+inline std::vector<ZQTickAxisTick> Ticks(TickGetter get, CZQTickChart* c) {
+    std::vector<ZQTickAxisTick> ticks;
+    while (const ZQTickAxisTick* t = get(c, static_cast<std::int32_t>(ticks.size()))) ticks.push_back(*t);
+    return ticks;
+}
+
+// The significant fields of two points.
+inline bool SamePoint(const ZQTickDisplayPoint& a, const ZQTickDisplayPoint& b) {
+    return a.time == b.time && a.price == b.price && a.volume == b.volume && a.averagePrice == b.averagePrice &&
+           a.openInterest == b.openInterest && a.index == b.index && a.x == b.x &&
+           a.yAveragePrice == b.yAveragePrice && a.yPrice == b.yPrice && a.yVolume == b.yVolume &&
+           a.yOpenInterest == b.yOpenInterest;
+}
 
 }  // namespace ZQTickTest
