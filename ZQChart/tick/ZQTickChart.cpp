@@ -49,32 +49,35 @@ void CZQTickChartIndicator::Update(std::int32_t first, std::int32_t last) {
 bool CZQTickChartIndicator::GetRanges(std::int32_t first, std::int32_t last, double& maxPrice, double& minPrice,
                                       std::int32_t& maxVolume, std::int32_t& minVolume,
                                       std::int32_t& maxOpenInterest, std::int32_t& minOpenInterest) const {
-    if (!ItemAt(first)) return false;
-    bool started = false, finite = true;
-    for (std::int64_t i = first; i <= last; ++i) {
-        const ZQTickChartItem* item = ItemAt(static_cast<std::int32_t>(i));
-        if (!item) continue;
-        const ZQTickMarketData& d = item->data;
-        const bool withAverage = store_->IsSpread() || !(d.averagePrice > -1e-9 && d.averagePrice < 1e-9);
-        const double high = withAverage ? std::max(d.price, d.averagePrice) : d.price;
-        const double low = withAverage ? std::min(d.price, d.averagePrice) : d.price;
-        finite = finite && std::isfinite(d.price) && (!withAverage || std::isfinite(d.averagePrice));
-        if (!started) {
-            maxPrice = high;
-            minPrice = low;
-            maxVolume = minVolume = d.volume;
-            maxOpenInterest = minOpenInterest = d.openInterest;
-            started = true;
-            continue;
-        }
-        maxPrice = std::max(maxPrice, high);
-        minPrice = std::min(minPrice, low);
-        maxVolume = std::max(maxVolume, d.volume);
-        minVolume = std::min(minVolume, d.volume);
-        maxOpenInterest = std::max(maxOpenInterest, d.openInterest);
-        minOpenInterest = std::min(minOpenInterest, d.openInterest);
+    const ZQTickChartItem* firstItem = ItemAt(first);
+    if (!firstItem) return false;
+    // Items are contiguous: walk their positions, in locals (the outputs might alias).
+    const std::int64_t from = std::int64_t{first} + items_.Offset();
+    const std::int64_t to = std::min<std::int64_t>(std::int64_t{last} + items_.Offset(), items_.Count() - 1);
+    const bool spread = store_->IsSpread();
+    const ZQTickMarketData& d0 = firstItem->data;
+    double high = d0.price, low = d0.price;
+    std::int32_t volumeHigh = d0.volume, volumeLow = d0.volume;
+    std::int32_t interestHigh = d0.openInterest, interestLow = d0.openInterest;
+    bool finite = true;
+    for (std::int64_t p = from; p <= to; ++p) {
+        const ZQTickMarketData& d = items_.AtPosition(static_cast<std::size_t>(p)).data;
+        const bool withAverage = spread || !(d.averagePrice > -1e-9 && d.averagePrice < 1e-9);
+        const double a = withAverage ? d.averagePrice : d.price;
+        finite = finite && std::isfinite(d.price) && std::isfinite(a);
+        high = std::max(high, std::max(d.price, a));
+        low = std::min(low, std::min(d.price, a));
+        volumeHigh = std::max(volumeHigh, d.volume);
+        volumeLow = std::min(volumeLow, d.volume);
+        interestHigh = std::max(interestHigh, d.openInterest);
+        interestLow = std::min(interestLow, d.openInterest);
     }
-    if (!finite) maxPrice = minPrice = std::numeric_limits<double>::quiet_NaN();
+    maxPrice = finite ? high : std::numeric_limits<double>::quiet_NaN();
+    minPrice = finite ? low : std::numeric_limits<double>::quiet_NaN();
+    maxVolume = volumeHigh;
+    minVolume = volumeLow;
+    maxOpenInterest = interestHigh;
+    minOpenInterest = interestLow;
     return true;
 }
 

@@ -44,14 +44,15 @@ bool CZQTickValueAxis::NiceLayout(std::int32_t length, double range, std::int32_
 
 bool CZQTickValueAxis::Layout() {
     Grid grid{};
-    bool laidOut = false;
+    bool laidOut = false;  // the layout's own success; laidOut_ says whether it is in force
     if (mode_ == 0) {
         laidOut = EvenLayout(length_, maxValue_, minValue_, minSpacing_, grid);
     } else if (std::fabs(maxValue_ - minValue_) >= 1e-8) {
         const float n = std::trunc(static_cast<float>(length_) / minSpacing_);
         laidOut = NiceLayout(length_, maxValue_ - minValue_, static_cast<std::int32_t>(n), grid);
     }
-    if (!laidOut || !std::isfinite(grid.pixelsPerUnit) || !std::isfinite(grid.step)) return false;
+    laidOut_ = laidOut && std::isfinite(grid.pixelsPerUnit) && std::isfinite(grid.step);
+    if (!laidOut_) return false;
 
     std::vector<ZQTickAxisTick> ticks;
     ticks.reserve(static_cast<std::size_t>(grid.tickCount) + 1);
@@ -89,6 +90,8 @@ bool CZQTickValueAxis::SetRange(double max, double min) {
         if (down > up) max = centre_ + down;
         if (!std::isfinite(max) || !std::isfinite(min) || !std::isfinite(max - min)) return false;
     }
+    // The range of the layout in force again: no new layout, every pixel stays.
+    if (laidOut_ && max == maxValue_ && min == minValue_) return false;
     maxValue_ = max;
     minValue_ = min;
     return Layout();

@@ -19,8 +19,9 @@ public:
     // mode's low byte: 0 even division, any other value round steps.
     explicit CZQTickValueAxis(std::int32_t mode);
 
-    // True when a new layout was made. A range that is empty, reversed or not
-    // finite changes nothing; one that is finite but cannot be laid out is kept
+    // True when a new layout was made; the range of the layout in force gives
+    // false and changes nothing. A range that is empty, reversed or not finite
+    // changes nothing; one that is finite but cannot be laid out is kept
     // as the range while the last layout stays.
     bool SetRange(double max, double min);
     // The range collapses onto the centre until the next SetRange; the layout
@@ -69,4 +70,5 @@ private:
     float spacing_ = 25.0f;
     double step_ = 0.0;
     std::uint8_t mode_;
+    bool laidOut_ = false;  // the range and length are those of the layout in force
 };
