@@ -6,7 +6,8 @@
 // store of the trading day's minute records, which lives as long as the
 // process; every chart shows what that store holds, whichever chart fed it.
 // Pointers that the getters return stay valid only until the next call on that
-// chart or a feed through another chart of its instrument.
+// chart that changes its lists (a feed, a setting, or any call after another
+// chart of the instrument was fed: each call first takes in the store's news).
 #pragma once
 
 #include "ZQChart.h"
@@ -93,9 +94,10 @@ ZQCHART_API void ZQSetCallback(CZQTickChart* chart, void* callback);
 // another trading day than the stored ones starts a new day for every chart of
 // the instrument.
 ZQCHART_API void ZQUpdateMarketData(CZQTickChart* chart, const ZQTickMarketData* records, int32_t count);
-// One record: the newest minute again, an older stored minute, or the minute
-// after the newest; any other is dropped. A record of the next trading day
-// empties the day and is dropped (a bulk load starts the new day).
+// One record: it replaces the record of its minute (one before the stored
+// minutes goes in front of them) or follows the newest as the next minute; any
+// other is dropped. A record of the next trading day empties the day for every
+// chart of the instrument and is dropped (a bulk load starts the new day).
 ZQCHART_API void ZQUpdateMarketLastData(CZQTickChart* chart, const ZQTickMarketData* record);
 // text8 is kept (8 characters); fallbackPrice stands for a missing price of an
 // ordinary instrument from the next feed on; value is kept.
