@@ -51,6 +51,11 @@ enum ZQInitStep : std::int32_t {
     InitReady = 24,
 };
 
+// The orders a volume is split into at the instrument's maximum: pieces of
+// maxVolume and a smaller last one; one order when no maximum is known
+// (maxVolume 0 or less), none for a volume of 0 or less.
+std::int64_t OrderPieceCount(std::int32_t volume, std::int32_t maxVolume);
+
 class CZQTradeApi : public IZQTradeApi {
 public:
     CZQTradeApi();
@@ -141,7 +146,8 @@ private:
     void UpdateFundOnTrade(const ZQTradeReturn& trade, double delta);
     void ReleaseReversal(const std::string& key);
     // Order entry (bookLock held): a volume as orders of at most the
-    // instrument's maximum, at price 0; 0 or 112.
+    // instrument's maximum, at price 0; 0 or 112 (also, with nothing sent, for
+    // more than ZQMaxOrderPieces orders).
     int InsertOrderInPieces(const std::string& instrument, char direction, char offsetFlag, char hedgeFlag,
                             int volume, char orderKind);
     // The orders that close what a position can close: today's part first.

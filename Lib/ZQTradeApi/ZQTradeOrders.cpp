@@ -48,6 +48,13 @@ std::int32_t Difference(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+std::int64_t OrderPieceCount(std::int32_t volume, std::int32_t maxVolume) {
+    if (volume <= 0) return 0;
+    if (maxVolume <= 0) return 1;
+    // In 64 bits: volume + maxVolume - 1 may pass INT32_MAX.
+    return (static_cast<std::int64_t>(volume) + maxVolume - 1) / maxVolume;
+}
+
 int CZQTradeApi::GetMaxInsertOrderVolume(const char* instrument, int) {
     if (!instrument) return 0;
     std::lock_guard<std::recursive_mutex> lock(bookLock);
@@ -109,6 +116,9 @@ int CZQTradeApi::InsertOrderInPieces(const std::string& instrument, char directi
     // An instrument without a known maximum (not in the book) gets its volume
     // in one order: pieces of 0 would never use it up.
     const int max = GetMaxInsertOrderVolume(instrument.c_str(), 0);
+    // A server's limit of 1 on a huge position would otherwise mean millions of
+    // orders built under the book lock: refused whole, before the first is sent.
+    if (OrderPieceCount(volume, max) > ZQMaxOrderPieces) return kResultRefused;
     int orderRef = 0;  // nobody reads the references of these orders
     for (int remaining = volume; remaining > 0;) {
         const int piece = max > 0 && remaining >= max ? max : remaining;
