@@ -50,6 +50,10 @@ int CZQTradeApi::Login(const char* list, const char* account, const char* passwo
     // An account that the 16-byte field cannot carry whole is refused, not cut.
     if (FixedTextLength(account, sizeof loginRequest.account + 1) > sizeof loginRequest.account) return kResultRefused;
     std::lock_guard<std::recursive_mutex> books(bookLock);
+    // A new session: the gate stays shut until its chain ends, so that no request
+    // reaches a new link ahead of its login. (Close keeps ready: the books stay
+    // readable.)
+    ready = false;
     bool haveModel;
     {
         std::lock_guard<std::mutex> link(linkLock);
@@ -80,7 +84,7 @@ int CZQTradeApi::Login(const char* list, const char* account, const char* passwo
         std::lock_guard<std::mutex> link(linkLock);
         if (socketModel) socketModel->ConnectServers(list);
     }
-    if (!ready) ReportProgress(false, 0.0, ZQTradeTexts::kLoggingIn);
+    ReportProgress(false, 0.0, ZQTradeTexts::kLoggingIn);  // ready is clear since the top
     return kResultOk;
 }
 

@@ -451,4 +451,31 @@ TEST_F(ReadyLinkTest, RequestsRefusedForWantOfALinkUseUpTheirIds) {
     EXPECT_EQ(relogin.requestId, before + 3);
 }
 
+// Login shuts the gate: no request reaches a new link ahead of its login
+// request, and none passes before the new chain ends.
+TEST_F(ReadyLinkTest, LoginShutsTheGateUntilItsChainEnds) {
+    LoginReady();
+    api->Close();
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kChainWait));
+    EXPECT_TRUE(api->Ready());  // Close keeps it: the books stay readable
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    EXPECT_EQ(api->ReqOrderInsert("rb2705", '0', '0', '1', 1, '1', 3500, 0, nullptr), 114);
+    EXPECT_EQ(api->ReqQrySubAccountFund(), 114);
+    EXPECT_EQ(api->CancelAllOrder(), 114);
+    ASSERT_TRUE(WaitDoneLines(2));
+    EXPECT_EQ(api->ReqOrderInsert("rb2705", '0', '0', '1', 1, '1', 3500, 0, nullptr), 0);
+    // A Login on the live link logs in again: shut until that chain ends too.
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    EXPECT_EQ(api->ReqOrderInsert("rb2705", '0', '0', '1', 1, '1', 3500, 0, nullptr), 114);
+    ASSERT_TRUE(WaitDoneLines(3));
+    ASSERT_TRUE(server.WaitFrames(MsgReqOrderInsert, 1, kChainWait));
+    ZQPlatform::SleepMs(100);
+    // On the new link the login request came first, and only one order at all.
+    auto frames = server.Frames(1);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].msgId, MsgReqLogin);
+    EXPECT_EQ(server.FramesWithId(MsgReqOrderInsert).size(), 1u);
+    for (auto& f : server.Frames(0)) EXPECT_NE(f.msgId, MsgReqOrderInsert);
+}
+
 }  // namespace
