@@ -96,7 +96,9 @@ public:
     std::map<std::int32_t, ZQOrderRecord> orders;         // by orderId, as received
     std::map<std::string, ZQPendingReversal> pendingReversals;  // by position key
     std::map<std::int32_t, char> cancelledCloseOrders;    // orderId -> orderKind
-    std::map<std::int32_t, std::string> statementTexts;   // request id -> statement text
+    // The host's open statement queries (request id) and the text collected so
+    // far; made when the query is sent, gone at its last frame.
+    std::map<std::int32_t, std::string> statementTexts;
 
     ZQAccountInfo accountInfo;
     ZQFundInfo fund;

@@ -88,12 +88,21 @@ int CZQTradeApi::ReqQrySettlementInfo(const char* tradingDay) {
     if (!ready) return kResultNotReady;
     if (!tradingDay) return kResultMissing;
     ZQSettlementInfoRequest request = Zeroed<ZQSettlementInfoRequest>();
-    {
-        std::lock_guard<std::recursive_mutex> lock(bookLock);
-        std::memcpy(request.account, loginRequest.account, sizeof request.account);
-    }
     WriteFixedText(request.tradingDay, tradingDay);
-    return SendCounted(*this, MsgReqQrySettlementInfo, &request, sizeof request);
+    // The query is open, and its pieces are kept, from before it is sent (its
+    // answer may come at once) until its last frame; a query that could not be
+    // sent is none.
+    std::lock_guard<std::recursive_mutex> lock(bookLock);
+    std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    const std::int32_t requestId = NextRequestId();
+    books.statementTexts[requestId];
+    int result = kResultRefused;
+    try {
+        result = SendRequest(MsgReqQrySettlementInfo, &request, sizeof request, requestId);
+    } catch (...) {
+    }
+    if (result != kResultOk) books.statementTexts.erase(requestId);
+    return result;
 }
 
 int CZQTradeApi::ReqConfirmSettlementInfo() {
@@ -147,9 +156,14 @@ void CZQTradeApi::OnHostFundAnswer(const ZQFrame& frame) {
                            static_cast<const ZQFundInfo*>(&f));
 }
 
-// Statement pieces are collected per request id and handed over whole with the
-// last frame; the text is freed once that callback has run.
+// Statement pieces are collected under the request id of the host's open
+// statement query and handed over whole with the last frame, which closes the
+// query; the text is freed once that callback has run. Frames under any other
+// id answer nothing the host asked: dropped, so that a server cannot make the
+// library keep text it never hands over.
 void CZQTradeApi::OnSettlementPiece(const ZQFrame& frame) {
+    auto open = books.statementTexts.find(frame.requestId);
+    if (open == books.statementTexts.end()) return;
     const ZQSettlementPiece* piece = frame.Row<ZQSettlementPiece>();
     if (!piece) {
         tradeCallback->Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
@@ -158,7 +172,7 @@ void CZQTradeApi::OnSettlementPiece(const ZQFrame& frame) {
         if (frame.isLast) books.statementTexts.erase(frame.requestId);
         return;
     }
-    std::string& text = books.statementTexts[frame.requestId];
+    std::string& text = open->second;
     text += ReadPayloadText(frame.payload, static_cast<size_t>(frame.length), sizeof(ZQSettlementPiece));
     if (!frame.isLast) return;
     ZQSettlementInfo info;

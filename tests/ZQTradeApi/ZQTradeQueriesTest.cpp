@@ -256,6 +256,38 @@ TEST_F(TradeOrdersTest, TheStatementIsHandedOverWholeWithItsLastPiece) {
     EXPECT_TRUE(Locked([](CZQTradeBooks& books) { return books.statementTexts.empty(); }));
 }
 
+// Statement pieces under ids the host never asked for, or under a query that
+// has had its last frame, are neither kept nor reported.
+TEST_F(TradeOrdersTest, StatementPiecesAreKeptOnlyForTheHostsOpenQuery) {
+    LoginReady();
+    const std::string piece = SettlementPieceRow("20261228", "880001", 1, std::string(3000, 's'));
+    for (std::int32_t id = 7001; id < 7041; ++id) server.Push(TradeFrameBytes(MsgRspQrySettlementInfo, id, '0', piece));
+    server.Push(TradeFrameBytes(MsgRspQrySettlementInfo, 7041, '1', piece));
+    server.Push(TradeFrameBytes(MsgRspQrySettlementInfo, 7042, '1', "short"));
+    PushSettled(TradeFrameBytes(MsgRspLogout, 0, '1'));
+    EXPECT_TRUE(log.Named("OnRspQrySettlementInfo").empty());
+    EXPECT_TRUE(Locked([](CZQTradeBooks& b) { return b.statementTexts.empty(); }));
+
+    // The host's own query: kept while open, handed over, then gone, and a piece
+    // that comes after its last frame finds it closed.
+    const std::string text = Gbk("交易结算单");
+    server.On(MsgReqQrySettlementInfo, [text](const TradeFrame& r) {
+        return std::vector<std::string>{
+            TradeFrameBytes(MsgRspQrySettlementInfo, r.requestId, '1', SettlementPieceRow("20261228", "880001", 1, text))};
+    });
+    const size_t before = log.Named("OnRspQrySettlementInfo").size();
+    ASSERT_EQ(api->ReqQrySettlementInfo("20261228"), 0);
+    ASSERT_TRUE(log.Wait("OnRspQrySettlementInfo", before + 1, kChainWait));
+    ASSERT_TRUE(server.WaitFrames(MsgReqQrySettlementInfo, 1, kChainWait));
+    const std::int32_t asked = server.FramesWithId(MsgReqQrySettlementInfo).back().requestId;
+    PushSettled(TradeFrameBytes(MsgRspQrySettlementInfo, asked, '0', piece));
+    PushSettled(TradeFrameBytes(MsgRspQrySettlementInfo, asked, '1', piece));
+    auto answers = log.Named("OnRspQrySettlementInfo");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(Hex(answers[0].body), Hex(text));
+    EXPECT_TRUE(Locked([](CZQTradeBooks& b) { return b.statementTexts.empty(); }));
+}
+
 TEST_F(TradeOrdersTest, TradeRatesAreReportedFromTheBookOnTheCallingThread) {
     LoginReady();
     const std::int32_t counted = api->RequestCounter();
