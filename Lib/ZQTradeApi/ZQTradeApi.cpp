@@ -104,8 +104,10 @@ void CZQTradeApi::Close() {
     {
         std::lock_guard<std::recursive_mutex> books(bookLock);
         serverList.clear();
-        // The password is needed again only with the next Login, which brings it.
+        // The password is needed again only with the next Login, which brings it;
+        // a change still unanswered is forgotten with it.
         ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);
+        pendingPasswords.clear();
     }
     std::unique_ptr<CZQSocketModel> model;
     {

@@ -56,6 +56,13 @@ enum ZQInitStep : std::int32_t {
 // (maxVolume 0 or less), none for a volume of 0 or less.
 std::int64_t OrderPieceCount(std::int32_t volume, std::int32_t maxVolume);
 
+// The new password of a change request the host made, until its answer comes;
+// wiped when it goes.
+struct ZQPendingPassword {
+    ~ZQPendingPassword();
+    char newPassword[41] = {};
+};
+
 class CZQTradeApi : public IZQTradeApi {
 public:
     CZQTradeApi();
@@ -197,6 +204,7 @@ private:
     std::int32_t orderRefCounter = 0;
     bool loginFailed = false;
     ZQLoginRequest loginRequest;  // account, password and reserved bytes, sent as they stand
+    std::map<std::int32_t, ZQPendingPassword> pendingPasswords;  // by request id of the change
     ZQLoginRecord loginRecord;
     CZQTradeBooks books;
 };

@@ -10,6 +10,8 @@
 
 using namespace ZQTradeApi;
 
+ZQPendingPassword::~ZQPendingPassword() { WipeBytes(newPassword, sizeof newPassword); }
+
 namespace {
 
 // Frames one host request under a new request id. The caller has passed the
@@ -28,13 +30,20 @@ int CZQTradeApi::ReqModifyPassword(const char* oldPassword, const char* newPassw
     if (!ready) return kResultNotReady;
     if (!oldPassword || !newPassword) return kResultMissing;
     ZQModifyPasswordRequest request = Zeroed<ZQModifyPasswordRequest>();
-    {
-        std::lock_guard<std::recursive_mutex> lock(bookLock);
-        std::memcpy(request.account, loginRequest.account, sizeof request.account);
-    }
     WriteFixedText(request.oldPassword, oldPassword);
     WriteFixedText(request.newPassword, newPassword);
-    const int result = SendCounted(*this, MsgReqModifyPassword, &request, sizeof request);
+    // The new password waits under the request id, from before the request is
+    // sent (its answer may come at once), for the answer that accepts it.
+    std::lock_guard<std::recursive_mutex> lock(bookLock);
+    std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    const std::int32_t requestId = NextRequestId();
+    std::memcpy(pendingPasswords[requestId].newPassword, request.newPassword, sizeof request.newPassword);
+    int result = kResultRefused;
+    try {
+        result = SendRequest(MsgReqModifyPassword, &request, sizeof request, requestId);
+    } catch (...) {
+    }
+    if (result != kResultOk) pendingPasswords.erase(requestId);
     // The frame holds its own copy; this one leaves no password on the stack.
     WipeBytes(&request, sizeof request);
     return result;
@@ -112,12 +121,19 @@ int CZQTradeApi::ReqConfirmSettlementInfo() {
 
 void CZQTradeApi::OnModifyPasswordAnswer(const ZQFrame& frame) {
     ZQModifyPasswordRequest rec = Zeroed<ZQModifyPasswordRequest>();
+    auto pending = pendingPasswords.find(frame.requestId);
     if (const ZQModifyPasswordRequest* answer = frame.AcceptedRow<ZQModifyPasswordRequest>()) {
-        // The next automatic re-login sends the new password.
-        WriteFixedText(loginRequest.password, sizeof loginRequest.password, answer->newPassword,
-                       FixedTextLength(answer->newPassword, sizeof answer->newPassword));
+        // Only the host's own change, accepted, changes the stored password, and
+        // to the password the host gave: never to bytes the server sent.
+        if (pending != pendingPasswords.end()) {
+            // The next automatic re-login sends the new password.
+            std::memcpy(loginRequest.password, pending->second.newPassword, sizeof loginRequest.password);
+            pendingPasswords.erase(pending);
+        }
         // The host hears which account changed, never the passwords.
         CopyFixedText(rec.account, answer->account);
+    } else if (pending != pendingPasswords.end() && frame.isLast) {
+        pendingPasswords.erase(pending);  // refused: the change is over
     }
     tradeCallback->Forward(&IZQTradeSpi::OnRspModifyPassword, &ZQMsgCallBackTable::OnRspModifyPassword,
                            static_cast<const ZQModifyPasswordRequest*>(&rec), static_cast<const ZQRspInfo*>(frame.rsp),
