@@ -55,6 +55,8 @@ enum ZQInitStep : std::int32_t {
 // maxVolume and a smaller last one; one order when no maximum is known
 // (maxVolume 0 or less), none for a volume of 0 or less.
 std::int64_t OrderPieceCount(std::int32_t volume, std::int32_t maxVolume);
+// Whether that many orders stay within ZQMaxOrderPieces.
+bool WithinPieceBound(std::int32_t volume, std::int32_t maxVolume);
 
 // The new password of a change request the host made, until its answer comes;
 // wiped when it goes.

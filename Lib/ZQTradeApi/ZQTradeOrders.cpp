@@ -55,6 +55,10 @@ std::int64_t OrderPieceCount(std::int32_t volume, std::int32_t maxVolume) {
     return (static_cast<std::int64_t>(volume) + maxVolume - 1) / maxVolume;
 }
 
+bool WithinPieceBound(std::int32_t volume, std::int32_t maxVolume) {
+    return OrderPieceCount(volume, maxVolume) <= ZQMaxOrderPieces;
+}
+
 int CZQTradeApi::GetMaxInsertOrderVolume(const char* instrument, int) {
     if (!instrument) return 0;
     std::lock_guard<std::recursive_mutex> lock(bookLock);
@@ -118,7 +122,7 @@ int CZQTradeApi::InsertOrderInPieces(const std::string& instrument, char directi
     const int max = GetMaxInsertOrderVolume(instrument.c_str(), 0);
     // A server's limit of 1 on a huge position would otherwise mean millions of
     // orders built under the book lock: refused whole, before the first is sent.
-    if (OrderPieceCount(volume, max) > ZQMaxOrderPieces) return kResultRefused;
+    if (!WithinPieceBound(volume, max)) return kResultRefused;
     int orderRef = 0;  // nobody reads the references of these orders
     for (int remaining = volume; remaining > 0;) {
         const int piece = max > 0 && remaining >= max ? max : remaining;

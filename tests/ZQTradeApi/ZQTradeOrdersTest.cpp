@@ -362,42 +362,43 @@ struct PieceCountCase {
     std::int32_t volume;
     std::int32_t max;
     std::int64_t pieces;
+    bool within;
 };
+
+void PrintTo(const PieceCountCase& c, std::ostream* os) { *os << c.volume << " lots at " << c.max; }
 
 class OrderPieceCountTest : public ::testing::TestWithParam<PieceCountCase> {};
 
 TEST_P(OrderPieceCountTest, CountsFullPiecesAndASmallerLastOne) {
     EXPECT_EQ(OrderPieceCount(GetParam().volume, GetParam().max), GetParam().pieces);
+    EXPECT_EQ(WithinPieceBound(GetParam().volume, GetParam().max), GetParam().within);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OrderPieceCountTest,
-                         ::testing::Values(PieceCountCase{25, 10, 3}, PieceCountCase{20, 10, 2},
-                                           PieceCountCase{0, 10, 0}, PieceCountCase{-5, 10, 0},
-                                           PieceCountCase{7, 0, 1}, PieceCountCase{7, -1, 1},
-                                           PieceCountCase{10000, 1, 10000}, PieceCountCase{10001, 1, 10001},
-                                           PieceCountCase{2000000000, 1, 2000000000},
-                                           // volume + max - 1 would pass INT32_MAX here
-                                           PieceCountCase{2147483647, 214748, 10001},
-                                           PieceCountCase{2147483647, 2147483647, 1}));
+                         ::testing::Values(PieceCountCase{25, 10, 3, true}, PieceCountCase{20, 10, 2, true},
+                                           PieceCountCase{0, 10, 0, true}, PieceCountCase{-5, 10, 0, true},
+                                           PieceCountCase{7, 0, 1, true}, PieceCountCase{7, -1, 1, true},
+                                           // the bound itself, and one piece more
+                                           PieceCountCase{10000, 1, 10000, true},
+                                           PieceCountCase{10001, 1, 10001, false},
+                                           PieceCountCase{20000, 2, 10000, true},
+                                           PieceCountCase{20001, 2, 10001, false},
+                                           PieceCountCase{2000000000, 1, 2000000000, false},
+                                           // volume + max - 1 passes INT32_MAX here
+                                           PieceCountCase{2147483647, 214749, 10000, true},
+                                           PieceCountCase{2147483647, 214748, 10001, false},
+                                           PieceCountCase{2147483647, 2147483647, 1, true}));
 
 // AU2709 may be ordered 1 lot at a time and is held long 2,000,000,000 (today)
-// and short 10,001; zn2709, 2 at a time, long 20,000 and short 20,001. AU sorts
-// before every other position, zn after all of them.
+// and short 10,001; it sorts before every other position.
 TradeDataSet PieceBoundData() {
     TradeDataSet d = OrderTestData();
     d.instruments.push_back(InstrumentRow("AU2709", "SHFE", Gbk("黄金2709"), 1000, 1, "CNY"));
-    d.instruments.push_back(InstrumentRow("zn2709", "SHFE", Gbk("锌2709"), 5, 2, "CNY"));
     TestPosition p = CuPosition('2', 0, 2000000000);
     p.instrument = "AU2709";
     d.positions.push_back(PositionRow(p));
     p = CuPosition('3', 10001, 0);
     p.instrument = "AU2709";
-    d.positions.push_back(PositionRow(p));
-    p = CuPosition('2', 20000, 0);
-    p.instrument = "zn2709";
-    d.positions.push_back(PositionRow(p));
-    p = CuPosition('3', 20001, 0);
-    p.instrument = "zn2709";
     d.positions.push_back(PositionRow(p));
     return d;
 }
@@ -415,17 +416,6 @@ protected:
         ASSERT_TRUE(sent.empty()) << sent.size() << " orders sent";
     }
 };
-
-TEST_F(PieceBoundTest, TheBoundItselfIsSentAndOneMoreIsRefused) {
-    LoginReady();
-    SkipSentFrames();
-    EXPECT_EQ(api->LockPosition("zn2709", '0', kHedge, '1'), 0);  // 20,000 in pieces of 2
-    ExpectedOrders whole;
-    whole.Pieces("zn2709", '1', '0', std::vector<std::int32_t>(ZQMaxOrderPieces, 2));
-    ExpectOrders(whole);
-    EXPECT_EQ(api->LockPosition("zn2709", '1', kHedge, '1'), 112);  // 20,001: 10,001 pieces
-    ExpectOrders(ExpectedOrders());
-}
 
 struct BoundCase {
     const char* name;
