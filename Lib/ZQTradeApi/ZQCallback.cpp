@@ -4,7 +4,6 @@
 
 #include "ZQErrorCatalogue.h"
 #include "ZQFixedText.h"
-#include "ZQTradeApi.h"
 
 ZQTradeEvent::~ZQTradeEvent() {
     if (payload) ZQTradeApi::WipeBytes(payload.get(), static_cast<size_t>(payloadLength));
@@ -78,7 +77,7 @@ void CZQCallback::RunQueue() {
         if (event->msgId == kLinkUp) {
             HandleLinkUp();
         } else if (event->msgId == kLinkLost) {
-            Forward(&IZQTradeSpi::OnServerDisconnected, &ZQMsgCallBackTable::OnServerDisconnected);
+            host.Forward(&IZQTradeSpi::OnServerDisconnected, &ZQMsgCallBackTable::OnServerDisconnected);
         } else {
             DispatchPacket(*event);
         }
@@ -86,11 +85,11 @@ void CZQCallback::RunQueue() {
 }
 
 void CZQCallback::HandleLinkUp() {
-    if (CZQTradeApi* api = owner.load()) {
-        std::lock_guard<std::recursive_mutex> lock(api->BookLock());
-        api->OnConnected();
+    if (IZQTradeEventHandler* handler = owner.load()) {
+        std::lock_guard<std::recursive_mutex> lock(handler->BookLock());
+        handler->OnConnected();
     }
-    Forward(&IZQTradeSpi::OnServerConnected, &ZQMsgCallBackTable::OnServerConnected);
+    host.Forward(&IZQTradeSpi::OnServerConnected, &ZQMsgCallBackTable::OnServerConnected);
 }
 
 void CZQCallback::DispatchPacket(ZQTradeEvent& event) {
@@ -100,21 +99,9 @@ void CZQCallback::DispatchPacket(ZQTradeEvent& event) {
         rsp.errorId = event.errorId;
         FormatErrorText(event.errorId, event.errorParam, rsp.errorMsg);
     }
-    CZQTradeApi* api = owner.load();
-    if (!api) return;
+    IZQTradeEventHandler* handler = owner.load();
+    if (!handler) return;
     ZQFrame frame{event.payload.get(), event.payloadLength, &rsp, event.requestId, event.isLast};
-    std::lock_guard<std::recursive_mutex> lock(api->BookLock());
-    api->Dispatch(event.msgId, frame);
-}
-
-void CZQCallback::NotifyProgress(bool done, double percent, const char* text) {
-    Forward(&IZQTradeSpi::OnProgress, &ZQMsgCallBackTable::OnProgress, done, percent, text);
-}
-
-void CZQCallback::NotifyPosition(const ZQPositionInfo* position) {
-    Forward(&IZQTradeSpi::OnPosition, &ZQMsgCallBackTable::OnPosition, position);
-}
-
-void CZQCallback::NotifyFund(const ZQFundInfo* fund) {
-    Forward(&IZQTradeSpi::OnFund, &ZQMsgCallBackTable::OnFund, fund);
+    std::lock_guard<std::recursive_mutex> lock(handler->BookLock());
+    handler->Dispatch(event.msgId, frame);
 }

@@ -1,3 +1,5 @@
+// CZQTradeApi, link and login: construction, the host's channels, Login, Logout,
+// Close, the link-up, the routing of received frames and the sending of requests.
 #include "ZQTradeApi.h"
 
 #include <cstdio>
@@ -10,7 +12,7 @@
 using ZQTradeApi::FixedTextLength;
 using ZQTradeApi::WriteFixedText;
 
-CZQTradeApi::CZQTradeApi() : tradeCallback(new CZQCallback) {
+CZQTradeApi::CZQTradeApi() : tradeCallback(new CZQCallback(host)) {
     std::memset(&loginRequest, 0, sizeof loginRequest);
     std::memset(&loginRecord, 0, sizeof loginRecord);
 }
@@ -33,7 +35,9 @@ CZQTradeApi::~CZQTradeApi() {
     ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);
 }
 
-void CZQTradeApi::SetTradeSpi(IZQTradeSpi* spi) { tradeCallback->spi = spi; }
+void CZQTradeApi::SetTradeSpi(IZQTradeSpi* spi) { host.SetSpi(spi); }
+
+void CZQTradeApi::SetMsgCallBack(const ZQMsgCallBackTable* table) { host.SetTable(table); }
 
 std::string CZQTradeApi::AccountText() const {
     return ZQTradeApi::ReadFixedText(loginRequest.account);
@@ -42,7 +46,7 @@ std::string CZQTradeApi::AccountText() const {
 void CZQTradeApi::ReportProgress(bool done, double percent, const char* format) {
     char line[64];
     std::snprintf(line, sizeof line, format, AccountText().c_str());
-    tradeCallback->NotifyProgress(done, percent, line);
+    host.NotifyProgress(done, percent, line);
 }
 
 int CZQTradeApi::Login(const char* list, const char* account, const char* password) {
@@ -141,7 +145,6 @@ int CZQTradeApi::SendRequest(std::int32_t msgId, const void* payload, int payloa
 }
 
 void CZQTradeApi::Dispatch(std::int32_t msgId, const ZQFrame& frame) {
-    CZQCallback& host = *tradeCallback;
     switch (msgId) {
         case MsgRspQryAccountInfo: OnAccountInfoAnswer(frame); break;
         case MsgRtnAccountInfo: OnAccountInfoPush(frame); break;

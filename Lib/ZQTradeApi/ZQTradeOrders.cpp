@@ -4,6 +4,8 @@
 // Every operation holds the book lock while it reads the books and sends, so
 // that the callback thread cannot change a book under it; the sends take the
 // link lock after it, as everywhere.
+#include "ZQTradeApi.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,6 @@
 #include "ZQErrorCatalogue.h"
 #include "ZQFixedText.h"
 #include "ZQPlatformTime.h"
-#include "ZQTradeApi.h"
 #include "ZQTradeRecordConvert.h"
 
 using namespace ZQTradeApi;
@@ -274,8 +275,8 @@ void CZQTradeApi::OnOrderInsertAnswer(const ZQFrame& frame) {
         const size_t keep = ErrorCatalogue::GbkFitLength(composed.data(), composed.size(), sizeof frame.rsp->errorMsg - 1);
         WriteFixedText(message, sizeof frame.rsp->errorMsg, composed.data(), keep);
     }
-    tradeCallback->Forward(&IZQTradeSpi::OnRspOrderInsert, &ZQMsgCallBackTable::OnRspOrderInsert,
-                           static_cast<const ZQOrderInfo*>(&info), frame.rsp, frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspOrderInsert, &ZQMsgCallBackTable::OnRspOrderInsert,
+                 static_cast<const ZQOrderInfo*>(&info), frame.rsp, frame.isLast);
 }
 
 void CZQTradeApi::OnCancelOrderAnswer(const ZQFrame& frame) {
@@ -295,6 +296,6 @@ void CZQTradeApi::OnCancelOrderAnswer(const ZQFrame& frame) {
                                     order->hedgeFlag, rest, kind);
         }
     }
-    tradeCallback->Forward(&IZQTradeSpi::OnRspCancelOrderAction, &ZQMsgCallBackTable::OnRspCancelOrderAction, answer,
-                           static_cast<const ZQRspInfo*>(frame.rsp), frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspCancelOrderAction, &ZQMsgCallBackTable::OnRspCancelOrderAction, answer,
+                 static_cast<const ZQRspInfo*>(frame.rsp), frame.isLast);
 }

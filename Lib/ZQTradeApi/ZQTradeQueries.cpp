@@ -1,11 +1,12 @@
 // Account queries, the settlement statement and its confirmation, the password
 // change, and the answers of them that the library itself processes.
+#include "ZQTradeApi.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "ZQFixedText.h"
-#include "ZQTradeApi.h"
 #include "ZQTradeRecordConvert.h"
 
 using namespace ZQTradeApi;
@@ -82,9 +83,9 @@ int CZQTradeApi::ReqQryTradeRate() {
         for (const auto& entry : books.tradeRates) rates.push_back(TradeRateInfoFromRecord(entry.second));
     }
     for (size_t i = 0; i < rates.size(); ++i)
-        tradeCallback->Forward(&IZQTradeSpi::OnRspQryTradeRate, &ZQMsgCallBackTable::OnRspQryTradeRate,
-                               static_cast<const ZQTradeRateInfo*>(&rates[i]), static_cast<const ZQRspInfo*>(nullptr),
-                               i + 1 == rates.size());
+        host.Forward(&IZQTradeSpi::OnRspQryTradeRate, &ZQMsgCallBackTable::OnRspQryTradeRate,
+                     static_cast<const ZQTradeRateInfo*>(&rates[i]), static_cast<const ZQRspInfo*>(nullptr),
+                     i + 1 == rates.size());
     return kResultOk;
 }
 
@@ -135,9 +136,9 @@ void CZQTradeApi::OnModifyPasswordAnswer(const ZQFrame& frame) {
     } else if (pending != pendingPasswords.end() && frame.isLast) {
         pendingPasswords.erase(pending);  // refused: the change is over
     }
-    tradeCallback->Forward(&IZQTradeSpi::OnRspModifyPassword, &ZQMsgCallBackTable::OnRspModifyPassword,
-                           static_cast<const ZQModifyPasswordRequest*>(&rec), static_cast<const ZQRspInfo*>(frame.rsp),
-                           frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspModifyPassword, &ZQMsgCallBackTable::OnRspModifyPassword,
+                 static_cast<const ZQModifyPasswordRequest*>(&rec), static_cast<const ZQRspInfo*>(frame.rsp),
+                 frame.isLast);
 }
 
 // A fund answer to the host's own query: a record of its own, the kept fund
@@ -168,8 +169,8 @@ void CZQTradeApi::OnHostFundAnswer(const ZQFrame& frame) {
     f.staticEquity = staticEquity;
     f.equity = equity;
     f.riskRatio = std::fabs(equity) < 1e-7 ? 0.0 : (books.marginExtra + w->margin) * 100 / equity;
-    tradeCallback->Forward(&IZQTradeSpi::OnRspQrySubAccountFund, &ZQMsgCallBackTable::OnRspQrySubAccountFund,
-                           static_cast<const ZQFundInfo*>(&f));
+    host.Forward(&IZQTradeSpi::OnRspQrySubAccountFund, &ZQMsgCallBackTable::OnRspQrySubAccountFund,
+                 static_cast<const ZQFundInfo*>(&f));
 }
 
 // Statement pieces are collected under the request id of the host's open
@@ -182,9 +183,9 @@ void CZQTradeApi::OnSettlementPiece(const ZQFrame& frame) {
     if (open == books.statementTexts.end()) return;
     const ZQSettlementPiece* piece = frame.Row<ZQSettlementPiece>();
     if (!piece) {
-        tradeCallback->Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
-                               static_cast<const ZQSettlementInfo*>(nullptr), static_cast<const ZQRspInfo*>(frame.rsp),
-                               frame.isLast);
+        host.Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
+                     static_cast<const ZQSettlementInfo*>(nullptr), static_cast<const ZQRspInfo*>(frame.rsp),
+                     frame.isLast);
         if (frame.isLast) books.statementTexts.erase(frame.requestId);
         return;
     }
@@ -198,8 +199,8 @@ void CZQTradeApi::OnSettlementPiece(const ZQFrame& frame) {
     info.carried25 = piece->carried25;
     info.text = text.data();
     info.textLength = static_cast<std::int32_t>(text.size());
-    tradeCallback->Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
-                           static_cast<const ZQSettlementInfo*>(&info), static_cast<const ZQRspInfo*>(frame.rsp),
-                           frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
+                 static_cast<const ZQSettlementInfo*>(&info), static_cast<const ZQRspInfo*>(frame.rsp),
+                 frame.isLast);
     books.statementTexts.erase(frame.requestId);
 }
