@@ -19,7 +19,7 @@ mapped=$(sed -n 's#^//   \(ZQ[A-Za-z0-9]*\.cpp\) .*#\1#p' ZQTradeApi.h | sort)
 defining=$(grep -l 'CZQTradeApi::' -- *.cpp | sort)
 if [[ "$mapped" != "$defining" ]]; then
   echo "ZQTradeApi.h's map does not match the files that define CZQTradeApi members:"
-  diff <(echo "$mapped") <(echo "$defining") | sed -n 's/^[<>]/  &/p'
+  diff <(echo "$mapped") <(echo "$defining") | sed -n 's/^[<>]/  &/p' || true
   status=1
 fi
 
@@ -39,15 +39,14 @@ edges=$(for file in *.h *.cpp; do
     [[ $to == "$from" ]] || echo "$to $from"
   done
 done)
-if ! order=$(tsort <<<"$edges" 2>/tmp/check-includes.$$); then
+if ! order=$(tsort <<<"$edges" 2>&1); then
   echo "the trading library's parts include one another in a circle:"
-  sed 's/^/  /' /tmp/check-includes.$$
+  grep '^tsort' <<<"$order" | sed 's/^/  /'
   status=1
 fi
-rm -f /tmp/check-includes.$$
 
 # Each member under a "// ZQSomething.cpp" heading of the class is defined there.
-awk '
+misplaced=$(awk '
   /^class CZQTradeApi / { inside = 1; next }
   inside && /^};/ { inside = 0 }
   !inside { next }
@@ -63,11 +62,10 @@ awk '
 ' ZQTradeApi.h | while read -r file member; do
   if [[ ! -f $file ]] || ! grep -q "CZQTradeApi::$member(" "$file"; then
     echo "CZQTradeApi::$member is declared under $file but not defined there"
-    echo fail >"/tmp/check-includes-members.$$"
   fi
-done
-if [[ -f /tmp/check-includes-members.$$ ]]; then
-  rm -f "/tmp/check-includes-members.$$"
+done)
+if [[ -n $misplaced ]]; then
+  echo "$misplaced"
   status=1
 fi
 
