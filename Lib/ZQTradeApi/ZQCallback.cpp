@@ -28,8 +28,9 @@ void CZQCallback::Append(std::unique_ptr<ZQTradeEvent> event) {
     queueWake.notify_one();
 }
 
-void CZQCallback::PostConnected() {
+void CZQCallback::PostConnected(std::uint32_t link) {
     auto event = std::make_unique<ZQTradeEvent>();
+    event->link = link;
     event->msgId = kLinkUp;
     {
         // The worker and a host thread may both get here first: start exactly once.
@@ -43,14 +44,22 @@ void CZQCallback::PostConnected() {
     queueWake.notify_one();
 }
 
-void CZQCallback::PostDisconnected() {
+std::size_t CZQCallback::Pending() {
+    std::lock_guard<std::mutex> lock(queueLock);
+    return eventQueue.size();
+}
+
+void CZQCallback::PostDisconnected(std::uint32_t link) {
     auto event = std::make_unique<ZQTradeEvent>();
+    event->link = link;
     event->msgId = kLinkLost;
     Append(std::move(event));
 }
 
-void CZQCallback::PostPacket(const ZQTradeMsgHeader& header, const char* payload, int payloadLength) {
+void CZQCallback::PostPacket(std::uint32_t link, const ZQTradeMsgHeader& header, const char* payload,
+                             int payloadLength) {
     auto event = std::make_unique<ZQTradeEvent>();
+    event->link = link;
     event->msgId = header.msgId;
     event->isLast = header.lastFlag == '1';
     event->errorId = header.errorId;
@@ -75,7 +84,7 @@ void CZQCallback::RunQueue() {
             eventQueue.pop_front();
         }
         if (event->msgId == kLinkUp) {
-            HandleLinkUp();
+            HandleLinkUp(event->link);
         } else if (event->msgId == kLinkLost) {
             host.Forward(&IZQTradeSpi::OnServerDisconnected, &ZQMsgCallBackTable::OnServerDisconnected);
         } else {
@@ -84,10 +93,10 @@ void CZQCallback::RunQueue() {
     }
 }
 
-void CZQCallback::HandleLinkUp() {
+void CZQCallback::HandleLinkUp(std::uint32_t link) {
     if (IZQTradeEventHandler* handler = owner.load()) {
         std::lock_guard<std::recursive_mutex> lock(handler->BookLock());
-        handler->OnConnected();
+        if (handler->CurrentLink() == link) handler->OnConnected();
     }
     host.Forward(&IZQTradeSpi::OnServerConnected, &ZQMsgCallBackTable::OnServerConnected);
 }
@@ -103,5 +112,5 @@ void CZQCallback::DispatchPacket(ZQTradeEvent& event) {
     if (!handler) return;
     ZQFrame frame{event.payload.get(), event.payloadLength, &rsp, event.requestId, event.isLast};
     std::lock_guard<std::recursive_mutex> lock(handler->BookLock());
-    handler->Dispatch(event.msgId, frame);
+    if (handler->CurrentLink() == event.link) handler->Dispatch(event.msgId, frame);
 }

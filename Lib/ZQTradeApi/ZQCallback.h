@@ -22,10 +22,14 @@
 #include "ZQTradeWireRecords.h"
 
 // The calls the dispatcher makes into the trading object, on the callback
-// thread; OnConnected and Dispatch run with BookLock() held.
+// thread; CurrentLink, OnConnected and Dispatch run with BookLock() held.
 class IZQTradeEventHandler {
 public:
     virtual std::recursive_mutex& BookLock() = 0;
+    // The number of the link whose events the object takes; a link-up or frame
+    // of any other (one that Close or a new Login replaced, still queued) is
+    // not the object's.
+    virtual std::uint32_t CurrentLink() = 0;
     // A link-up: the login request goes out.
     virtual void OnConnected() = 0;
     // One received frame, routed by its message id.
@@ -39,6 +43,7 @@ struct ZQTradeEvent {
     // Answers may echo passwords: the copy does not outlive the event.
     ~ZQTradeEvent();
 
+    std::uint32_t link = 0;  // the socket model's number
     std::int32_t msgId = 0;  // -2 link up, -1 link lost, else the frame's id
     bool isLast = false;
     std::int32_t errorId = 0;
@@ -63,9 +68,12 @@ public:
     CZQCallback(const CZQCallback&) = delete;
     CZQCallback& operator=(const CZQCallback&) = delete;
 
-    void PostConnected();
-    void PostDisconnected();
-    void PostPacket(const ZQTradeMsgHeader& header, const char* payload, int payloadLength);
+    // Each from the link numbered link.
+    void PostConnected(std::uint32_t link);
+    void PostDisconnected(std::uint32_t link);
+    void PostPacket(std::uint32_t link, const ZQTradeMsgHeader& header, const char* payload, int payloadLength);
+    // Events waiting to be handled (for tests).
+    std::size_t Pending();
 
     // The trading object that receives frames and link-ups; null before Login
     // and after Close, when frames are dropped. Written by host threads.
@@ -74,7 +82,7 @@ public:
 private:
     void Append(std::unique_ptr<ZQTradeEvent> event);
     void RunQueue();
-    void HandleLinkUp();
+    void HandleLinkUp(std::uint32_t link);
     void DispatchPacket(ZQTradeEvent& event);
 
     CZQHostChannel& host;

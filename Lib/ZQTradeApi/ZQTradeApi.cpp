@@ -73,7 +73,11 @@ int CZQTradeApi::Login(const char* list, const char* account, const char* passwo
         try {
             if (old) old->CloseLink();
             old.reset();  // joins its worker; a live link reports its loss
-            std::unique_ptr<CZQSocketModel> fresh(new CZQSocketModel(tradeCallback.get()));
+            // Events of the models before this one, still queued, are not this link's.
+            if (++linkCounter == 0) ++linkCounter;
+            currentLink = 0;
+            std::unique_ptr<CZQSocketModel> fresh(new CZQSocketModel(tradeCallback.get(), linkCounter));
+            currentLink = linkCounter;
             std::lock_guard<std::mutex> link(linkLock);
             socketModel = std::move(fresh);
         } catch (...) {
@@ -108,6 +112,7 @@ void CZQTradeApi::Close() {
     {
         std::lock_guard<std::recursive_mutex> books(bookLock);
         serverList.clear();
+        currentLink = 0;  // frames of the link still queued are dropped
         // The password is needed again only with the next Login, which brings it;
         // a change still unanswered is forgotten with it.
         ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);

@@ -102,6 +102,7 @@ public:
     std::int32_t NextRequestId() { return ++requestCounter; }
     // IZQTradeEventHandler (callback thread, bookLock held).
     std::recursive_mutex& BookLock() override { return bookLock; }
+    std::uint32_t CurrentLink() override { return currentLink; }
     void OnConnected() override;
     void Dispatch(std::int32_t msgId, const ZQFrame& frame) override;
 
@@ -134,6 +135,7 @@ public:
     bool LoginFailed() const { return loginFailed; }
     std::int32_t InitStep() const { return initStep; }
     std::int32_t RequestCounter() const { return requestCounter.load(); }
+    std::size_t PendingEvents() { return tradeCallback->Pending(); }
     CZQTradeBooks& Books() { return books; }
     const ZQLoginRecord& LoginRecord() const { return loginRecord; }
     // The stored account, password and reserved bytes of the login request.
@@ -222,6 +224,8 @@ private:
 
     // Under bookLock.
     std::string serverList;
+    std::uint32_t linkCounter = 0;  // numbers the socket models, from 1
+    std::uint32_t currentLink = 0;  // that of socketModel; 0 without one
     std::atomic<std::int32_t> requestCounter{0};
     std::atomic<bool> ready{false};
     std::int32_t initStep = InitCreated;
