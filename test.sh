@@ -20,9 +20,10 @@ for preset in "${presets[@]}"; do
   echo "=== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs" >/dev/null
-  # Each deliverable exports exactly its listed functions (cmake/exports/).
+  # Each deliverable exports exactly its listed functions (cmake/exports/), and
+  # the trading library's parts include one another one way (no circle).
   case $preset in
-    default) scripts/check-exports.sh build ;;
+    default) scripts/check-exports.sh build && scripts/check-includes.sh ;;
     mingw32) scripts/check-dll.sh build-mingw32 ;;
   esac
   echo "=== $preset: tests"

@@ -36,6 +36,12 @@ constexpr char ZQOrderStatusCancelled = '5';
 // Written by the library into the order record built from an insert answer.
 constexpr char ZQOrderStatusInsertAnswered = 'X';
 
+// The most orders one order or position operation is split into (each no larger
+// than the instrument's maximum order volume); one that would need more is refused
+// with 112 before any of them is sent. 10,000 pieces of the smallest real limits
+// still cover any position an exchange allows, in about 40 MB of frame buffers.
+constexpr int ZQMaxOrderPieces = 10000;
+
 #define ZQ_FIELD_AT(T, field, offset) \
     static_assert(offsetof(T, field) == (offset), #T "::" #field " moved")
 

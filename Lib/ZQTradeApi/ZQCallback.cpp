@@ -4,7 +4,6 @@
 
 #include "ZQErrorCatalogue.h"
 #include "ZQFixedText.h"
-#include "ZQTradeApi.h"
 
 ZQTradeEvent::~ZQTradeEvent() {
     if (payload) ZQTradeApi::WipeBytes(payload.get(), static_cast<size_t>(payloadLength));
@@ -29,8 +28,9 @@ void CZQCallback::Append(std::unique_ptr<ZQTradeEvent> event) {
     queueWake.notify_one();
 }
 
-void CZQCallback::PostConnected() {
+void CZQCallback::PostConnected(std::uint32_t link) {
     auto event = std::make_unique<ZQTradeEvent>();
+    event->link = link;
     event->msgId = kLinkUp;
     {
         // The worker and a host thread may both get here first: start exactly once.
@@ -44,14 +44,22 @@ void CZQCallback::PostConnected() {
     queueWake.notify_one();
 }
 
-void CZQCallback::PostDisconnected() {
+std::size_t CZQCallback::Pending() {
+    std::lock_guard<std::mutex> lock(queueLock);
+    return eventQueue.size();
+}
+
+void CZQCallback::PostDisconnected(std::uint32_t link) {
     auto event = std::make_unique<ZQTradeEvent>();
+    event->link = link;
     event->msgId = kLinkLost;
     Append(std::move(event));
 }
 
-void CZQCallback::PostPacket(const ZQTradeMsgHeader& header, const char* payload, int payloadLength) {
+void CZQCallback::PostPacket(std::uint32_t link, const ZQTradeMsgHeader& header, const char* payload,
+                             int payloadLength) {
     auto event = std::make_unique<ZQTradeEvent>();
+    event->link = link;
     event->msgId = header.msgId;
     event->isLast = header.lastFlag == '1';
     event->errorId = header.errorId;
@@ -76,21 +84,21 @@ void CZQCallback::RunQueue() {
             eventQueue.pop_front();
         }
         if (event->msgId == kLinkUp) {
-            HandleLinkUp();
+            HandleLinkUp(event->link);
         } else if (event->msgId == kLinkLost) {
-            Forward(&IZQTradeSpi::OnServerDisconnected, &ZQMsgCallBackTable::OnServerDisconnected);
+            host.Forward(&IZQTradeSpi::OnServerDisconnected, &ZQMsgCallBackTable::OnServerDisconnected);
         } else {
             DispatchPacket(*event);
         }
     }
 }
 
-void CZQCallback::HandleLinkUp() {
-    if (CZQTradeApi* api = owner.load()) {
-        std::lock_guard<std::recursive_mutex> lock(api->BookLock());
-        api->OnConnected();
+void CZQCallback::HandleLinkUp(std::uint32_t link) {
+    if (IZQTradeEventHandler* handler = owner.load()) {
+        std::lock_guard<std::recursive_mutex> lock(handler->BookLock());
+        if (handler->CurrentLink() == link) handler->OnConnected();
     }
-    Forward(&IZQTradeSpi::OnServerConnected, &ZQMsgCallBackTable::OnServerConnected);
+    host.Forward(&IZQTradeSpi::OnServerConnected, &ZQMsgCallBackTable::OnServerConnected);
 }
 
 void CZQCallback::DispatchPacket(ZQTradeEvent& event) {
@@ -100,21 +108,9 @@ void CZQCallback::DispatchPacket(ZQTradeEvent& event) {
         rsp.errorId = event.errorId;
         FormatErrorText(event.errorId, event.errorParam, rsp.errorMsg);
     }
-    CZQTradeApi* api = owner.load();
-    if (!api) return;
+    IZQTradeEventHandler* handler = owner.load();
+    if (!handler) return;
     ZQFrame frame{event.payload.get(), event.payloadLength, &rsp, event.requestId, event.isLast};
-    std::lock_guard<std::recursive_mutex> lock(api->BookLock());
-    api->Dispatch(event.msgId, frame);
-}
-
-void CZQCallback::NotifyProgress(bool done, double percent, const char* text) {
-    Forward(&IZQTradeSpi::OnProgress, &ZQMsgCallBackTable::OnProgress, done, percent, text);
-}
-
-void CZQCallback::NotifyPosition(const ZQPositionInfo* position) {
-    Forward(&IZQTradeSpi::OnPosition, &ZQMsgCallBackTable::OnPosition, position);
-}
-
-void CZQCallback::NotifyFund(const ZQFundInfo* fund) {
-    Forward(&IZQTradeSpi::OnFund, &ZQMsgCallBackTable::OnFund, fund);
+    std::lock_guard<std::recursive_mutex> lock(handler->BookLock());
+    if (handler->CurrentLink() == event.link) handler->Dispatch(event.msgId, frame);
 }

@@ -8,11 +8,7 @@
 
 #include <cstddef>
 
-// One row of the catalogue: a result code and its GBK text.
-struct ZQErrorText {
-    int code;
-    const char* text;
-};
+#include "ZQErrorTextRows.h"
 
 class ErrorCatalogue {
 public:

@@ -3,9 +3,13 @@
 // runs follow one another in ascending code order.
 #pragma once
 
-#include "ZQErrorCatalogue.h"
-
 #include <cstddef>
+
+// One row of the catalogue: a result code and its GBK text.
+struct ZQErrorText {
+    int code;
+    const char* text;
+};
 
 struct ZQErrorTextRun {
     const ZQErrorText* rows;

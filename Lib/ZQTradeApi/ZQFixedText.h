@@ -2,9 +2,9 @@
 // the field's width and the rest zero-filled, so a full field has no terminator;
 // reading therefore stops at the first zero byte or at the width, and for a
 // received payload also at the payload's end, never past any of them.
+// Plain functions of their arguments: any thread.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -68,18 +68,6 @@ Record Zeroed() {
     Record r;
     std::memset(&r, 0, sizeof r);
     return r;
-}
-
-// A received payload as a record. Servers may send fewer bytes than the record
-// holds: the missing tail reads as zero bytes, and extra bytes are ignored, so
-// no field is ever read past the payload.
-template <class Row>
-Row LoadRow(const void* payload, size_t length) {
-    static_assert(std::is_trivially_copyable<Row>::value, "rows are plain bytes");
-    Row row;
-    std::memset(&row, 0, sizeof row);
-    if (payload != nullptr) std::memcpy(&row, payload, std::min(length, sizeof row));
-    return row;
 }
 
 }  // namespace ZQTradeApi

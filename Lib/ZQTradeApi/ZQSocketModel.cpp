@@ -44,7 +44,7 @@ int ReadPort(const char* text) {
 
 }  // namespace
 
-CZQSocketModel::CZQSocketModel(CZQCallback* cb) : client(nullptr), tradeCallback(cb) {
+CZQSocketModel::CZQSocketModel(CZQCallback* cb, std::uint32_t link) : client(nullptr), tradeCallback(cb), link(link) {
     ZQPlatform::NetStartup(2, 2);
     // Made here, not on first use, so that no thread ever sees a half-made client.
     client = new ZQLib::CZQTcpClient(this);
@@ -58,7 +58,7 @@ CZQSocketModel::~CZQSocketModel() {
 
 void CZQSocketModel::ConnectServers(const char* serverList) {
     if (linkUp) {
-        tradeCallback->PostConnected();
+        tradeCallback->PostConnected(link);
         return;
     }
     ZQLib::CZQTcpClientImpl& impl = *client->impl;
@@ -82,7 +82,7 @@ int CZQSocketModel::SendPacket(const ZQTradeMsgHeader& header, const char* paylo
 void CZQSocketModel::OnConnect(int, int result, const char*, int) {
     if (result != 0) return;
     linkUp = true;
-    tradeCallback->PostConnected();
+    tradeCallback->PostConnected(link);
     receiveBuffer.ResetBuffer();
     client->PostReceive(&receiveBuffer);
 }
@@ -90,7 +90,7 @@ void CZQSocketModel::OnConnect(int, int result, const char*, int) {
 void CZQSocketModel::OnReceive(int, int status, ZQLib::CZQTcpDataTransferObject* buffer) {
     auto* dto = static_cast<CZQTraderDto*>(buffer);
     if (status == 0 && dto->Complete()) {
-        tradeCallback->PostPacket(dto->Header(), dto->Payload(), dto->PayloadLength());
+        tradeCallback->PostPacket(link, dto->Header(), dto->Payload(), dto->PayloadLength());
         dto->ResetBuffer();
         client->PostReceive(dto);
         return;
@@ -102,7 +102,7 @@ void CZQSocketModel::OnSend(int, int, ZQLib::CZQTcpDataTransferObject* buffer) {
 
 void CZQSocketModel::OnDisconnect(int, int) {
     linkUp = false;
-    tradeCallback->PostDisconnected();
+    tradeCallback->PostDisconnected(link);
 }
 
 void CZQSocketModel::OnIdle(int) {

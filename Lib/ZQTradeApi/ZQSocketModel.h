@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,7 +22,8 @@ class CZQCallback;
 
 class CZQSocketModel : public ZQLib::IZQTcpUserCallback {
 public:
-    explicit CZQSocketModel(CZQCallback* tradeCallback);
+    // link numbers the events this model posts.
+    CZQSocketModel(CZQCallback* tradeCallback, std::uint32_t link);
     ~CZQSocketModel() override;
     CZQSocketModel(const CZQSocketModel&) = delete;
     CZQSocketModel& operator=(const CZQSocketModel&) = delete;
@@ -48,5 +50,6 @@ private:
     ZQLib::CZQTcpClient* client;
     std::atomic<bool> linkUp{false};
     CZQCallback* tradeCallback;
+    const std::uint32_t link;
     CZQTraderDto receiveBuffer;
 };

@@ -1,5 +1,7 @@
 // The terminal-information report sent at each link-up, from the outside
 // collection library in the host executable's folder.
+#include "ZQTradeApi.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -7,7 +9,6 @@
 
 #include "ZQPlatformModule.h"
 #include "ZQPlatformTime.h"
-#include "ZQTradeApi.h"
 #include "ZQTradeTexts.h"
 
 namespace {

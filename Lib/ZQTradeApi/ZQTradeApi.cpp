@@ -1,3 +1,5 @@
+// CZQTradeApi, link and login: construction, the host's channels, Login, Logout,
+// Close, the link-up, the routing of received frames and the sending of requests.
 #include "ZQTradeApi.h"
 
 #include <cstdio>
@@ -10,7 +12,7 @@
 using ZQTradeApi::FixedTextLength;
 using ZQTradeApi::WriteFixedText;
 
-CZQTradeApi::CZQTradeApi() : tradeCallback(new CZQCallback) {
+CZQTradeApi::CZQTradeApi() : tradeCallback(new CZQCallback(host)) {
     std::memset(&loginRequest, 0, sizeof loginRequest);
     std::memset(&loginRecord, 0, sizeof loginRecord);
 }
@@ -33,7 +35,9 @@ CZQTradeApi::~CZQTradeApi() {
     ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);
 }
 
-void CZQTradeApi::SetTradeSpi(IZQTradeSpi* spi) { tradeCallback->spi = spi; }
+void CZQTradeApi::SetTradeSpi(IZQTradeSpi* spi) { host.SetSpi(spi); }
+
+void CZQTradeApi::SetMsgCallBack(const ZQMsgCallBackTable* table) { host.SetTable(table); }
 
 std::string CZQTradeApi::AccountText() const {
     return ZQTradeApi::ReadFixedText(loginRequest.account);
@@ -42,7 +46,7 @@ std::string CZQTradeApi::AccountText() const {
 void CZQTradeApi::ReportProgress(bool done, double percent, const char* format) {
     char line[64];
     std::snprintf(line, sizeof line, format, AccountText().c_str());
-    tradeCallback->NotifyProgress(done, percent, line);
+    host.NotifyProgress(done, percent, line);
 }
 
 int CZQTradeApi::Login(const char* list, const char* account, const char* password) {
@@ -50,6 +54,10 @@ int CZQTradeApi::Login(const char* list, const char* account, const char* passwo
     // An account that the 16-byte field cannot carry whole is refused, not cut.
     if (FixedTextLength(account, sizeof loginRequest.account + 1) > sizeof loginRequest.account) return kResultRefused;
     std::lock_guard<std::recursive_mutex> books(bookLock);
+    // A new session: the gate stays shut until its chain ends, so that no request
+    // reaches a new link ahead of its login. (Close keeps ready: the books stay
+    // readable.)
+    ready = false;
     bool haveModel;
     {
         std::lock_guard<std::mutex> link(linkLock);
@@ -65,7 +73,11 @@ int CZQTradeApi::Login(const char* list, const char* account, const char* passwo
         try {
             if (old) old->CloseLink();
             old.reset();  // joins its worker; a live link reports its loss
-            std::unique_ptr<CZQSocketModel> fresh(new CZQSocketModel(tradeCallback.get()));
+            // Events of the models before this one, still queued, are not this link's.
+            if (++linkCounter == 0) ++linkCounter;
+            currentLink = 0;
+            std::unique_ptr<CZQSocketModel> fresh(new CZQSocketModel(tradeCallback.get(), linkCounter));
+            currentLink = linkCounter;
             std::lock_guard<std::mutex> link(linkLock);
             socketModel = std::move(fresh);
         } catch (...) {
@@ -80,7 +92,7 @@ int CZQTradeApi::Login(const char* list, const char* account, const char* passwo
         std::lock_guard<std::mutex> link(linkLock);
         if (socketModel) socketModel->ConnectServers(list);
     }
-    if (!ready) ReportProgress(false, 0.0, ZQTradeTexts::kLoggingIn);
+    ReportProgress(false, 0.0, ZQTradeTexts::kLoggingIn);  // ready is clear since the top
     return kResultOk;
 }
 
@@ -100,8 +112,11 @@ void CZQTradeApi::Close() {
     {
         std::lock_guard<std::recursive_mutex> books(bookLock);
         serverList.clear();
-        // The password is needed again only with the next Login, which brings it.
+        currentLink = 0;  // frames of the link still queued are dropped
+        // The password is needed again only with the next Login, which brings it;
+        // a change still unanswered is forgotten with it.
         ZQTradeApi::WipeBytes(loginRequest.password, sizeof loginRequest.password);
+        pendingPasswords.clear();
     }
     std::unique_ptr<CZQSocketModel> model;
     {
@@ -135,7 +150,6 @@ int CZQTradeApi::SendRequest(std::int32_t msgId, const void* payload, int payloa
 }
 
 void CZQTradeApi::Dispatch(std::int32_t msgId, const ZQFrame& frame) {
-    CZQCallback& host = *tradeCallback;
     switch (msgId) {
         case MsgRspQryAccountInfo: OnAccountInfoAnswer(frame); break;
         case MsgRtnAccountInfo: OnAccountInfoPush(frame); break;

@@ -1,4 +1,5 @@
 // The process's single trading object and the exported functions that reach it.
+// The exports run on the host's calling thread and only pass the call on.
 #include <new>
 
 #include "IZQTradeApi.h"

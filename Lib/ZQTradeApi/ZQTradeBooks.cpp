@@ -97,3 +97,27 @@ void CZQTradeBooks::ClearPositions() {
 void CZQTradeBooks::UpdateRiskRatio() {
     fund.riskRatio = std::fabs(fund.equity) < 1e-7 ? 0.0 : (marginExtra + fund.margin) * 100 / fund.equity;
 }
+
+void CZQTradeBooks::StoreOrder(const ZQOrderRecord& row) {
+    const std::int32_t orderId = row.orderId;
+    orders[orderId] = row;
+}
+
+bool CZQTradeBooks::ApplyCashMovement(const ZQCashMovementRecord& movement) {
+    if (movement.sequence == lastCashSequence) return false;
+    lastCashSequence = movement.sequence;
+    ZQFundInfo& f = fund;
+    const double in = movement.amountIn;
+    const double out = movement.amountOut;
+    f.available += in;
+    f.withdrawable += in;
+    f.staticEquity += in;
+    f.equity += in;
+    f.available -= out;
+    f.withdrawable -= out;
+    f.staticEquity -= out;
+    f.equity -= out;
+    f.cashIn += in;
+    f.cashOut += out;
+    return true;
+}

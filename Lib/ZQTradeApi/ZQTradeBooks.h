@@ -2,8 +2,10 @@
 // the pushes keep, the fund record and the account information.
 //
 // Every member is guarded by the trading object's book lock; hold it for as long
-// as a pointer or reference obtained here is used. Text keys are ordered byte by
-// byte (std::string's order), so a shorter key sorts before a longer one that
+// as a pointer or reference obtained here is used. The callback thread fills and
+// keeps the books; host threads read them for their orders and rates, and
+// PushDepthMarketData revalues them on its own thread. Text keys are ordered byte
+// by byte (std::string's order), so a shorter key sorts before a longer one that
 // starts with it.
 //
 // Positions are kept in two books that change together: positions by position
@@ -89,6 +91,13 @@ public:
     // fund.riskRatio = (marginExtra + margin) x 100 / equity, 0 for an equity near 0.
     void UpdateRiskRatio();
 
+    // Updates that the chain's answers and the pushes share.
+    // An order row kept under its orderId, as received.
+    void StoreOrder(const ZQOrderRecord& row);
+    // A cash movement into the fund; false (nothing changed) when its sequence
+    // repeats the last one applied.
+    bool ApplyCashMovement(const ZQCashMovementRecord& movement);
+
     std::map<std::string, ZQExchangeRecord> exchanges;    // by exchange code
     std::map<std::string, ZQInstrumentEntry> instruments; // by instrument code
     std::map<std::string, ZQTradeRateRecord> tradeRates;  // by RateKey
@@ -96,7 +105,9 @@ public:
     std::map<std::int32_t, ZQOrderRecord> orders;         // by orderId, as received
     std::map<std::string, ZQPendingReversal> pendingReversals;  // by position key
     std::map<std::int32_t, char> cancelledCloseOrders;    // orderId -> orderKind
-    std::map<std::int32_t, std::string> statementTexts;   // request id -> statement text
+    // The host's open statement queries (request id) and the text collected so
+    // far; made when the query is sent, gone at its last frame.
+    std::map<std::int32_t, std::string> statementTexts;
 
     ZQAccountInfo accountInfo;
     ZQFundInfo fund;

@@ -4,6 +4,8 @@
 // Every operation holds the book lock while it reads the books and sends, so
 // that the callback thread cannot change a book under it; the sends take the
 // link lock after it, as everywhere.
+#include "ZQTradeApi.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,6 @@
 #include "ZQErrorCatalogue.h"
 #include "ZQFixedText.h"
 #include "ZQPlatformTime.h"
-#include "ZQTradeApi.h"
 #include "ZQTradeRecordConvert.h"
 
 using namespace ZQTradeApi;
@@ -47,6 +48,17 @@ std::int32_t Difference(std::int32_t a, std::int32_t b) {
 }
 
 }  // namespace
+
+std::int64_t OrderPieceCount(std::int32_t volume, std::int32_t maxVolume) {
+    if (volume <= 0) return 0;
+    if (maxVolume <= 0) return 1;
+    // In 64 bits: volume + maxVolume - 1 may pass INT32_MAX.
+    return (static_cast<std::int64_t>(volume) + maxVolume - 1) / maxVolume;
+}
+
+bool WithinPieceBound(std::int32_t volume, std::int32_t maxVolume) {
+    return OrderPieceCount(volume, maxVolume) <= ZQMaxOrderPieces;
+}
 
 int CZQTradeApi::GetMaxInsertOrderVolume(const char* instrument, int) {
     if (!instrument) return 0;
@@ -109,6 +121,9 @@ int CZQTradeApi::InsertOrderInPieces(const std::string& instrument, char directi
     // An instrument without a known maximum (not in the book) gets its volume
     // in one order: pieces of 0 would never use it up.
     const int max = GetMaxInsertOrderVolume(instrument.c_str(), 0);
+    // A server's limit of 1 on a huge position would otherwise mean millions of
+    // orders built under the book lock: refused whole, before the first is sent.
+    if (!WithinPieceBound(volume, max)) return kResultRefused;
     int orderRef = 0;  // nobody reads the references of these orders
     for (int remaining = volume; remaining > 0;) {
         const int piece = max > 0 && remaining >= max ? max : remaining;
@@ -260,8 +275,8 @@ void CZQTradeApi::OnOrderInsertAnswer(const ZQFrame& frame) {
         const size_t keep = ErrorCatalogue::GbkFitLength(composed.data(), composed.size(), sizeof frame.rsp->errorMsg - 1);
         WriteFixedText(message, sizeof frame.rsp->errorMsg, composed.data(), keep);
     }
-    tradeCallback->Forward(&IZQTradeSpi::OnRspOrderInsert, &ZQMsgCallBackTable::OnRspOrderInsert,
-                           static_cast<const ZQOrderInfo*>(&info), frame.rsp, frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspOrderInsert, &ZQMsgCallBackTable::OnRspOrderInsert,
+                 static_cast<const ZQOrderInfo*>(&info), frame.rsp, frame.isLast);
 }
 
 void CZQTradeApi::OnCancelOrderAnswer(const ZQFrame& frame) {
@@ -281,6 +296,6 @@ void CZQTradeApi::OnCancelOrderAnswer(const ZQFrame& frame) {
                                     order->hedgeFlag, rest, kind);
         }
     }
-    tradeCallback->Forward(&IZQTradeSpi::OnRspCancelOrderAction, &ZQMsgCallBackTable::OnRspCancelOrderAction, answer,
-                           static_cast<const ZQRspInfo*>(frame.rsp), frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspCancelOrderAction, &ZQMsgCallBackTable::OnRspCancelOrderAction, answer,
+                 static_cast<const ZQRspInfo*>(frame.rsp), frame.isLast);
 }

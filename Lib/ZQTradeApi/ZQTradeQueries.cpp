@@ -1,14 +1,17 @@
 // Account queries, the settlement statement and its confirmation, the password
 // change, and the answers of them that the library itself processes.
+#include "ZQTradeApi.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "ZQFixedText.h"
-#include "ZQTradeApi.h"
 #include "ZQTradeRecordConvert.h"
 
 using namespace ZQTradeApi;
+
+ZQPendingPassword::~ZQPendingPassword() { WipeBytes(newPassword, sizeof newPassword); }
 
 namespace {
 
@@ -28,13 +31,20 @@ int CZQTradeApi::ReqModifyPassword(const char* oldPassword, const char* newPassw
     if (!ready) return kResultNotReady;
     if (!oldPassword || !newPassword) return kResultMissing;
     ZQModifyPasswordRequest request = Zeroed<ZQModifyPasswordRequest>();
-    {
-        std::lock_guard<std::recursive_mutex> lock(bookLock);
-        std::memcpy(request.account, loginRequest.account, sizeof request.account);
-    }
     WriteFixedText(request.oldPassword, oldPassword);
     WriteFixedText(request.newPassword, newPassword);
-    const int result = SendCounted(*this, MsgReqModifyPassword, &request, sizeof request);
+    // The new password waits under the request id, from before the request is
+    // sent (its answer may come at once), for the answer that accepts it.
+    std::lock_guard<std::recursive_mutex> lock(bookLock);
+    std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    const std::int32_t requestId = NextRequestId();
+    std::memcpy(pendingPasswords[requestId].newPassword, request.newPassword, sizeof request.newPassword);
+    int result = kResultRefused;
+    try {
+        result = SendRequest(MsgReqModifyPassword, &request, sizeof request, requestId);
+    } catch (...) {
+    }
+    if (result != kResultOk) pendingPasswords.erase(requestId);
     // The frame holds its own copy; this one leaves no password on the stack.
     WipeBytes(&request, sizeof request);
     return result;
@@ -73,9 +83,9 @@ int CZQTradeApi::ReqQryTradeRate() {
         for (const auto& entry : books.tradeRates) rates.push_back(TradeRateInfoFromRecord(entry.second));
     }
     for (size_t i = 0; i < rates.size(); ++i)
-        tradeCallback->Forward(&IZQTradeSpi::OnRspQryTradeRate, &ZQMsgCallBackTable::OnRspQryTradeRate,
-                               static_cast<const ZQTradeRateInfo*>(&rates[i]), static_cast<const ZQRspInfo*>(nullptr),
-                               i + 1 == rates.size());
+        host.Forward(&IZQTradeSpi::OnRspQryTradeRate, &ZQMsgCallBackTable::OnRspQryTradeRate,
+                     static_cast<const ZQTradeRateInfo*>(&rates[i]), static_cast<const ZQRspInfo*>(nullptr),
+                     i + 1 == rates.size());
     return kResultOk;
 }
 
@@ -88,12 +98,21 @@ int CZQTradeApi::ReqQrySettlementInfo(const char* tradingDay) {
     if (!ready) return kResultNotReady;
     if (!tradingDay) return kResultMissing;
     ZQSettlementInfoRequest request = Zeroed<ZQSettlementInfoRequest>();
-    {
-        std::lock_guard<std::recursive_mutex> lock(bookLock);
-        std::memcpy(request.account, loginRequest.account, sizeof request.account);
-    }
     WriteFixedText(request.tradingDay, tradingDay);
-    return SendCounted(*this, MsgReqQrySettlementInfo, &request, sizeof request);
+    // The query is open, and its pieces are kept, from before it is sent (its
+    // answer may come at once) until its last frame; a query that could not be
+    // sent is none.
+    std::lock_guard<std::recursive_mutex> lock(bookLock);
+    std::memcpy(request.account, loginRequest.account, sizeof request.account);
+    const std::int32_t requestId = NextRequestId();
+    books.statementTexts[requestId];
+    int result = kResultRefused;
+    try {
+        result = SendRequest(MsgReqQrySettlementInfo, &request, sizeof request, requestId);
+    } catch (...) {
+    }
+    if (result != kResultOk) books.statementTexts.erase(requestId);
+    return result;
 }
 
 int CZQTradeApi::ReqConfirmSettlementInfo() {
@@ -103,16 +122,23 @@ int CZQTradeApi::ReqConfirmSettlementInfo() {
 
 void CZQTradeApi::OnModifyPasswordAnswer(const ZQFrame& frame) {
     ZQModifyPasswordRequest rec = Zeroed<ZQModifyPasswordRequest>();
+    auto pending = pendingPasswords.find(frame.requestId);
     if (const ZQModifyPasswordRequest* answer = frame.AcceptedRow<ZQModifyPasswordRequest>()) {
-        // The next automatic re-login sends the new password.
-        WriteFixedText(loginRequest.password, sizeof loginRequest.password, answer->newPassword,
-                       FixedTextLength(answer->newPassword, sizeof answer->newPassword));
+        // Only the host's own change, accepted, changes the stored password, and
+        // to the password the host gave: never to bytes the server sent.
+        if (pending != pendingPasswords.end()) {
+            // The next automatic re-login sends the new password.
+            std::memcpy(loginRequest.password, pending->second.newPassword, sizeof loginRequest.password);
+            pendingPasswords.erase(pending);
+        }
         // The host hears which account changed, never the passwords.
         CopyFixedText(rec.account, answer->account);
+    } else if (pending != pendingPasswords.end() && frame.isLast) {
+        pendingPasswords.erase(pending);  // refused: the change is over
     }
-    tradeCallback->Forward(&IZQTradeSpi::OnRspModifyPassword, &ZQMsgCallBackTable::OnRspModifyPassword,
-                           static_cast<const ZQModifyPasswordRequest*>(&rec), static_cast<const ZQRspInfo*>(frame.rsp),
-                           frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspModifyPassword, &ZQMsgCallBackTable::OnRspModifyPassword,
+                 static_cast<const ZQModifyPasswordRequest*>(&rec), static_cast<const ZQRspInfo*>(frame.rsp),
+                 frame.isLast);
 }
 
 // A fund answer to the host's own query: a record of its own, the kept fund
@@ -143,22 +169,27 @@ void CZQTradeApi::OnHostFundAnswer(const ZQFrame& frame) {
     f.staticEquity = staticEquity;
     f.equity = equity;
     f.riskRatio = std::fabs(equity) < 1e-7 ? 0.0 : (books.marginExtra + w->margin) * 100 / equity;
-    tradeCallback->Forward(&IZQTradeSpi::OnRspQrySubAccountFund, &ZQMsgCallBackTable::OnRspQrySubAccountFund,
-                           static_cast<const ZQFundInfo*>(&f));
+    host.Forward(&IZQTradeSpi::OnRspQrySubAccountFund, &ZQMsgCallBackTable::OnRspQrySubAccountFund,
+                 static_cast<const ZQFundInfo*>(&f));
 }
 
-// Statement pieces are collected per request id and handed over whole with the
-// last frame; the text is freed once that callback has run.
+// Statement pieces are collected under the request id of the host's open
+// statement query and handed over whole with the last frame, which closes the
+// query; the text is freed once that callback has run. Frames under any other
+// id answer nothing the host asked: dropped, so that a server cannot make the
+// library keep text it never hands over.
 void CZQTradeApi::OnSettlementPiece(const ZQFrame& frame) {
+    auto open = books.statementTexts.find(frame.requestId);
+    if (open == books.statementTexts.end()) return;
     const ZQSettlementPiece* piece = frame.Row<ZQSettlementPiece>();
     if (!piece) {
-        tradeCallback->Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
-                               static_cast<const ZQSettlementInfo*>(nullptr), static_cast<const ZQRspInfo*>(frame.rsp),
-                               frame.isLast);
+        host.Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
+                     static_cast<const ZQSettlementInfo*>(nullptr), static_cast<const ZQRspInfo*>(frame.rsp),
+                     frame.isLast);
         if (frame.isLast) books.statementTexts.erase(frame.requestId);
         return;
     }
-    std::string& text = books.statementTexts[frame.requestId];
+    std::string& text = open->second;
     text += ReadPayloadText(frame.payload, static_cast<size_t>(frame.length), sizeof(ZQSettlementPiece));
     if (!frame.isLast) return;
     ZQSettlementInfo info;
@@ -168,8 +199,8 @@ void CZQTradeApi::OnSettlementPiece(const ZQFrame& frame) {
     info.carried25 = piece->carried25;
     info.text = text.data();
     info.textLength = static_cast<std::int32_t>(text.size());
-    tradeCallback->Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
-                           static_cast<const ZQSettlementInfo*>(&info), static_cast<const ZQRspInfo*>(frame.rsp),
-                           frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspQrySettlementInfo, &ZQMsgCallBackTable::OnRspQrySettlementInfo,
+                 static_cast<const ZQSettlementInfo*>(&info), static_cast<const ZQRspInfo*>(frame.rsp),
+                 frame.isLast);
     books.statementTexts.erase(frame.requestId);
 }

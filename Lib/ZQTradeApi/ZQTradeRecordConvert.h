@@ -1,7 +1,8 @@
 // The records handed to the host, built from the server's rows by plain field
 // copies. Every result starts all zero, so bytes that no rule writes stay zero.
 // Texts are copied as texts (cut at the target's width, zero-padded); carried
-// fields byte for byte.
+// fields byte for byte. Plain functions of their arguments: any thread (the
+// callers hold the book lock for the books they read from).
 #pragma once
 
 #include <cstddef>

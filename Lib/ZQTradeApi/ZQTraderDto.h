@@ -1,5 +1,9 @@
 // The frame buffer of the trading link: one whole frame of a 43-byte header and
 // up to 4096 payload bytes, inside the object.
+//
+// Threads: an outgoing frame is built on the thread that sends the request and
+// then belongs to the transport's worker until it comes back through OnSend;
+// the receive buffer is filled and reset by the worker only.
 #pragma once
 
 #include "ZQTcpDataTransferObject.h"

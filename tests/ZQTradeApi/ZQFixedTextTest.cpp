@@ -120,17 +120,4 @@ TEST(FixedTextRead, NoWidthVariantAndNullPayload) {
     EXPECT_EQ(ReadPayloadText(nullptr, 0, 0), "");
 }
 
-TEST(LoadRow, ShortPayloadReadsAsZerosAndExtraBytesAreIgnored) {
-    std::unique_ptr<char[]> shortPayload(new char[10]);
-    std::memcpy(shortPayload.get(), "0123456789", 10);
-    ZQCancelOrderRequest row = LoadRow<ZQCancelOrderRequest>(shortPayload.get(), 10);
-    EXPECT_EQ(std::string(row.account, 16), std::string("0123456789\0\0\0\0\0\0", 16));
-    EXPECT_EQ(int32_t{row.orderId}, 0);  // by value: packed members are unaligned
-
-    std::string longPayload(std::string(16, 'a') + std::string("\x07\x00\x00\x00", 4) + "extra");
-    row = LoadRow<ZQCancelOrderRequest>(longPayload.data(), longPayload.size());
-    EXPECT_EQ(int32_t{row.orderId}, 7);  // by value: packed members are unaligned
-    EXPECT_EQ(int32_t{LoadRow<ZQCancelOrderRequest>(nullptr, 0).orderId}, 0);
-}
-
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ZQPlatformTime.h"
@@ -449,6 +451,93 @@ TEST_F(ReadyLinkTest, RequestsRefusedForWantOfALinkUseUpTheirIds) {
     const TradeFrame relogin = server.FramesWithId(MsgReqLogin)[1];
     EXPECT_EQ(relogin.conn, 1);
     EXPECT_EQ(relogin.requestId, before + 3);
+}
+
+// Login shuts the gate: no request reaches a new link ahead of its login
+// request, and none passes before the new chain ends.
+TEST_F(ReadyLinkTest, LoginShutsTheGateUntilItsChainEnds) {
+    LoginReady();
+    api->Close();
+    ASSERT_TRUE(log.Wait("OnServerDisconnected", 1, kChainWait));
+    EXPECT_TRUE(api->Ready());  // Close keeps it: the books stay readable
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    EXPECT_EQ(api->ReqOrderInsert("rb2705", '0', '0', '1', 1, '1', 3500, 0, nullptr), 114);
+    EXPECT_EQ(api->ReqQrySubAccountFund(), 114);
+    EXPECT_EQ(api->CancelAllOrder(), 114);
+    ASSERT_TRUE(WaitDoneLines(2));
+    EXPECT_EQ(api->ReqOrderInsert("rb2705", '0', '0', '1', 1, '1', 3500, 0, nullptr), 0);
+    // A Login on the live link logs in again: shut until that chain ends too.
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    EXPECT_EQ(api->ReqOrderInsert("rb2705", '0', '0', '1', 1, '1', 3500, 0, nullptr), 114);
+    ASSERT_TRUE(WaitDoneLines(3));
+    ASSERT_TRUE(server.WaitFrames(MsgReqOrderInsert, 1, kChainWait));
+    ZQPlatform::SleepMs(100);
+    // On the new link the login request came first, and only one order at all.
+    auto frames = server.Frames(1);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].msgId, MsgReqLogin);
+    EXPECT_EQ(server.FramesWithId(MsgReqOrderInsert).size(), 1u);
+    for (auto& f : server.Frames(0)) EXPECT_NE(f.msgId, MsgReqOrderInsert);
+}
+
+// A host whose OnServerConnected can be held, so that the frames of its link
+// queue up behind it.
+class HoldingSpi : public RecordingSpi {
+public:
+    using RecordingSpi::RecordingSpi;
+    void OnServerConnected() override {
+        RecordingSpi::OnServerConnected();
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!armed) return;
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::milliseconds(kChainWait), [this] { return !armed; });
+    }
+    void Arm() {
+        std::lock_guard<std::mutex> lock(mutex);
+        armed = true;
+    }
+    bool WaitHeld() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(kChainWait), [this] { return held; });
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            armed = false;
+        }
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false;
+    bool held = false;
+};
+
+// Frames that the link Close dropped had already queued are not taken for the
+// new link's: they neither answer its login nor send requests ahead of it.
+TEST_F(ReadyLinkTest, FramesOfAClosedLinkDoNotRunAheadOfTheNewLogin) {
+    HoldingSpi holding(log);
+    api->SetTradeSpi(&holding);
+    LoginReady();
+    holding.Arm();
+    // A login on the live link; its answer queues behind the held callback.
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    ASSERT_TRUE(holding.WaitHeld());
+    ASSERT_TRUE(server.WaitFrames(MsgReqLogin, 2, kChainWait));
+    ASSERT_TRUE(WaitUntil([&] { return api->PendingEvents() > 0; }, kChainWait));
+    api->Close();
+    ASSERT_EQ(api->Login(server.Address().c_str(), "acct01", "secret"), 0);
+    holding.Release();
+    ASSERT_TRUE(WaitDoneLines(2));
+    auto frames = server.Frames(1);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].msgId, MsgReqLogin);
+    EXPECT_EQ(server.FramesWithId(MsgReqLogin).size(), 3u);
+    EXPECT_EQ(log.Named("OnRspLogin").size(), 2u);  // the closed link's answer was not taken
+    api.reset();  // before holding goes
 }
 
 }  // namespace

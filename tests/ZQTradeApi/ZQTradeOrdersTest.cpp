@@ -356,6 +356,116 @@ TEST_F(TradeOrdersTest, BeforeReadyThePositionOperationsFailInTheirOrders) {
     for (auto& f : server.Frames(1)) EXPECT_NE(f.msgId, MsgReqOrderInsert);
 }
 
+// The piece bound: an order that would be split into more than
+// ZQMaxOrderPieces orders is refused before any of them is sent.
+struct PieceCountCase {
+    std::int32_t volume;
+    std::int32_t max;
+    std::int64_t pieces;
+    bool within;
+};
+
+void PrintTo(const PieceCountCase& c, std::ostream* os) { *os << c.volume << " lots at " << c.max; }
+
+class OrderPieceCountTest : public ::testing::TestWithParam<PieceCountCase> {};
+
+TEST_P(OrderPieceCountTest, CountsFullPiecesAndASmallerLastOne) {
+    EXPECT_EQ(OrderPieceCount(GetParam().volume, GetParam().max), GetParam().pieces);
+    EXPECT_EQ(WithinPieceBound(GetParam().volume, GetParam().max), GetParam().within);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OrderPieceCountTest,
+                         ::testing::Values(PieceCountCase{25, 10, 3, true}, PieceCountCase{20, 10, 2, true},
+                                           PieceCountCase{0, 10, 0, true}, PieceCountCase{-5, 10, 0, true},
+                                           PieceCountCase{7, 0, 1, true}, PieceCountCase{7, -1, 1, true},
+                                           // the bound itself, and one piece more
+                                           PieceCountCase{10000, 1, 10000, true},
+                                           PieceCountCase{10001, 1, 10001, false},
+                                           PieceCountCase{20000, 2, 10000, true},
+                                           PieceCountCase{20001, 2, 10001, false},
+                                           PieceCountCase{2000000000, 1, 2000000000, false},
+                                           // volume + max - 1 passes INT32_MAX here
+                                           PieceCountCase{2147483647, 214749, 10000, true},
+                                           PieceCountCase{2147483647, 214748, 10001, false},
+                                           PieceCountCase{2147483647, 2147483647, 1, true}));
+
+// AU2709 may be ordered 1 lot at a time and is held long 2,000,000,000 (today)
+// and short 10,001; it sorts before every other position.
+TradeDataSet PieceBoundData() {
+    TradeDataSet d = OrderTestData();
+    d.instruments.push_back(InstrumentRow("AU2709", "SHFE", Gbk("黄金2709"), 1000, 1, "CNY"));
+    TestPosition p = CuPosition('2', 0, 2000000000);
+    p.instrument = "AU2709";
+    d.positions.push_back(PositionRow(p));
+    p = CuPosition('3', 10001, 0);
+    p.instrument = "AU2709";
+    d.positions.push_back(PositionRow(p));
+    return d;
+}
+
+class PieceBoundTest : public TradeOrdersTest {
+protected:
+    TradeDataSet Data() const override { return PieceBoundData(); }
+    // Opening 10,001 lots at a limit of 1 is refused. Checked first, so that a
+    // library without the bound fails here, on 10,001 orders, instead of
+    // building two thousand million of them below.
+    void ExpectTheBound() {
+        SkipSentFrames();
+        ASSERT_EQ(api->LockPosition("AU2709", '1', kHedge, '1'), 112);
+        const auto sent = NewOrderFrames();
+        ASSERT_TRUE(sent.empty()) << sent.size() << " orders sent";
+    }
+};
+
+struct BoundCase {
+    const char* name;
+    std::function<int(CZQTradeApi&)> run;
+    std::function<void(ExpectedOrders&)> sent;  // before the refusal
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+class PieceBoundOperationTest : public PieceBoundTest, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(PieceBoundOperationTest, RefusesBeforeSendingAPiece) {
+    LoginReady();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBound());
+    EXPECT_EQ(GetParam().run(*api), 112);
+    ExpectedOrders expected;
+    if (GetParam().sent) GetParam().sent(expected);
+    ExpectOrders(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PieceBoundOperationTest,
+    ::testing::Values(
+        BoundCase{"ClearPositionOfTwoThousandMillionLots", [](CZQTradeApi& a) { return a.ClearPosition('1'); },
+                  nullptr},
+        BoundCase{"ClearAllPositionAfterItsCancels", [](CZQTradeApi& a) { return a.ClearAllPosition('1'); },
+                  [](ExpectedOrders& e) { e.Cancel(102); }},
+        BoundCase{"ReversalOfTheLongPosition",
+                  [](CZQTradeApi& a) { return a.BankHandPosition("AU2709", '0', kHedge, '1'); }, nullptr},
+        BoundCase{"ReversalOfTheShortPosition",
+                  [](CZQTradeApi& a) { return a.BankHandPosition("AU2709", '1', kHedge, '1'); }, nullptr},
+        BoundCase{"LockOfTheLongPosition", [](CZQTradeApi& a) { return a.LockPosition("AU2709", '0', kHedge, '1'); },
+                  nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PieceBoundTest, TheReCloseAfterACancelAnswerIsBoundToo) {
+    LoginReady();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBound());
+    // 401 closes 10,001 of the long position; ClearAllPosition cancels it (and
+    // stops at the position itself).
+    PushOrderReturn(WorkingClose(401, "AU2709", '1', '1', 10001), 0, 1999989999);
+    SkipSentFrames();
+    EXPECT_EQ(api->ClearAllPosition('1'), 112);
+    ExpectOrders(ExpectedOrders().Cancel(102).Cancel(401));
+    const size_t answers = log.Named("OnRspCancelOrderAction").size();
+    PushSettled(CancelAnswer(401));
+    ExpectOrders(ExpectedOrders());
+    EXPECT_EQ(log.Named("OnRspCancelOrderAction").size(), answers + 1);  // the host still hears it
+}
+
 // Insert answers, with the local clock pinned so that the record's insert date
 // and time are known.
 constexpr std::int64_t kPinnedSeconds = 1798437723;

@@ -256,6 +256,38 @@ TEST_F(TradeOrdersTest, TheStatementIsHandedOverWholeWithItsLastPiece) {
     EXPECT_TRUE(Locked([](CZQTradeBooks& books) { return books.statementTexts.empty(); }));
 }
 
+// Statement pieces under ids the host never asked for, or under a query that
+// has had its last frame, are neither kept nor reported.
+TEST_F(TradeOrdersTest, StatementPiecesAreKeptOnlyForTheHostsOpenQuery) {
+    LoginReady();
+    const std::string piece = SettlementPieceRow("20261228", "880001", 1, std::string(3000, 's'));
+    for (std::int32_t id = 7001; id < 7041; ++id) server.Push(TradeFrameBytes(MsgRspQrySettlementInfo, id, '0', piece));
+    server.Push(TradeFrameBytes(MsgRspQrySettlementInfo, 7041, '1', piece));
+    server.Push(TradeFrameBytes(MsgRspQrySettlementInfo, 7042, '1', "short"));
+    PushSettled(TradeFrameBytes(MsgRspLogout, 0, '1'));
+    EXPECT_TRUE(log.Named("OnRspQrySettlementInfo").empty());
+    EXPECT_TRUE(Locked([](CZQTradeBooks& b) { return b.statementTexts.empty(); }));
+
+    // The host's own query: kept while open, handed over, then gone, and a piece
+    // that comes after its last frame finds it closed.
+    const std::string text = Gbk("交易结算单");
+    server.On(MsgReqQrySettlementInfo, [text](const TradeFrame& r) {
+        return std::vector<std::string>{
+            TradeFrameBytes(MsgRspQrySettlementInfo, r.requestId, '1', SettlementPieceRow("20261228", "880001", 1, text))};
+    });
+    const size_t before = log.Named("OnRspQrySettlementInfo").size();
+    ASSERT_EQ(api->ReqQrySettlementInfo("20261228"), 0);
+    ASSERT_TRUE(log.Wait("OnRspQrySettlementInfo", before + 1, kChainWait));
+    ASSERT_TRUE(server.WaitFrames(MsgReqQrySettlementInfo, 1, kChainWait));
+    const std::int32_t asked = server.FramesWithId(MsgReqQrySettlementInfo).back().requestId;
+    PushSettled(TradeFrameBytes(MsgRspQrySettlementInfo, asked, '0', piece));
+    PushSettled(TradeFrameBytes(MsgRspQrySettlementInfo, asked, '1', piece));
+    auto answers = log.Named("OnRspQrySettlementInfo");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(Hex(answers[0].body), Hex(text));
+    EXPECT_TRUE(Locked([](CZQTradeBooks& b) { return b.statementTexts.empty(); }));
+}
+
 TEST_F(TradeOrdersTest, TradeRatesAreReportedFromTheBookOnTheCallingThread) {
     LoginReady();
     const std::int32_t counted = api->RequestCounter();
@@ -311,6 +343,62 @@ TEST_F(PasswordTest, TheChangedPasswordLogsInAtTheNextReconnection) {
     ASSERT_TRUE(WaitDoneLines(2));  // the desk accepted the re-login
     EXPECT_EQ(Hex(LoginPassword(1)), Hex(PayloadWriter(41).Text(0, 41, "n3w-pass")));
     EXPECT_EQ(log.Named("OnRspLogin").back().errorId, 0);
+}
+
+// The stored password, as the next login would send it.
+std::string StoredPassword(CZQTradeApi& api) {
+    std::lock_guard<std::recursive_mutex> lock(api.BookLock());
+    const ZQLoginRequest& stored = api.StoredLogin();
+    return std::string(stored.password, sizeof stored.password);
+}
+
+std::string Password41(const std::string& text) { return PayloadWriter(41).Text(0, 41, text); }
+
+TEST_F(TradeOrdersTest, OnlyTheHostsAcceptedChangeReplacesTheStoredPassword) {
+    LoginReady();
+    // Unsolicited answers, without an error, carry a password of the server's.
+    server.Push(TradeFrameBytes(MsgRspModifyPassword, 0, '1', PasswordRow("acct01", "secret", "server-1")));
+    PushSettled(TradeFrameBytes(MsgRspModifyPassword, api->RequestCounter() + 50, '1',
+                                PasswordRow("acct01", "secret", "server-2")));
+    EXPECT_EQ(Hex(StoredPassword(*api)), Hex(Password41("secret")));
+
+    // The host's change is accepted, but the answer echoes other bytes: the
+    // password the host gave is stored.
+    server.On(MsgReqModifyPassword, [](const TradeFrame& r) {
+        return std::vector<std::string>{
+            TradeFrameBytes(MsgRspModifyPassword, r.requestId, '1', PasswordRow("acct01", "secret", "server-3"))};
+    });
+    ASSERT_EQ(api->ReqModifyPassword("secret", "n3w-pass"), 0);
+    ASSERT_TRUE(log.Wait("OnRspModifyPassword", 3, kChainWait));
+    EXPECT_EQ(Hex(StoredPassword(*api)), Hex(Password41("n3w-pass")));
+    // A second accepted answer for the same request changes nothing more.
+    const std::int32_t changeId = server.FramesWithId(MsgReqModifyPassword).back().requestId;
+    PushSettled(TradeFrameBytes(MsgRspModifyPassword, changeId, '1', PasswordRow("acct01", "n3w-pass", "server-4")));
+    EXPECT_EQ(Hex(StoredPassword(*api)), Hex(Password41("n3w-pass")));
+
+    // A refused change of the host's keeps the stored password, and its request
+    // id does not stay open for a later answer.
+    server.On(MsgReqModifyPassword, [](const TradeFrame& r) {
+        return std::vector<std::string>{TradeFrameBytes(MsgRspModifyPassword, r.requestId, '1',
+                                                        PasswordRow("acct01", "wrong", "other"), 20070)};
+    });
+    ASSERT_EQ(api->ReqModifyPassword("wrong", "other"), 0);
+    ASSERT_TRUE(log.Wait("OnRspModifyPassword", 5, kChainWait));
+    const std::int32_t refusedId = server.FramesWithId(MsgReqModifyPassword).back().requestId;
+    PushSettled(TradeFrameBytes(MsgRspModifyPassword, refusedId, '1', PasswordRow("acct01", "wrong", "other")));
+    EXPECT_EQ(Hex(StoredPassword(*api)), Hex(Password41("n3w-pass")));
+    // Every answer reached the host, with the account only.
+    for (auto& e : log.Named("OnRspModifyPassword"))
+        if (e.errorId == 0) {
+            EXPECT_EQ(Hex(e.bytes), Hex(PayloadWriter(98).Text(0, 16, "acct01")));
+        }
+
+    // The next automatic login sends the stored password.
+    DropLink();
+    ASSERT_TRUE(WaitDoneLines(2));
+    auto logins = server.FramesWithId(MsgReqLogin);
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(Hex(PayloadReader(logins[1].payload).Raw(16, 41)), Hex(Password41("n3w-pass")));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ZQTradeBytes.h"
 #include "ZQTestGbk.h"
 #include "ZQTestPayload.h"
+#include "ZQTradeFrame.h"
 #include "ZQTradeRecordConvert.h"
 
 using namespace ZQTradeApi;
@@ -20,6 +21,52 @@ using ZQTest::PayloadWriter;
 using ZQTest::SameBytes;
 
 namespace {
+
+// A payload's row as the handlers read it, through the frame's row accessor.
+template <class T>
+T RowOf(const std::string& payload) {
+    const ZQFrame frame{payload.data(), static_cast<int>(payload.size()), nullptr, 0, true};
+    const T* row = frame.Row<T>();
+    EXPECT_NE(row, nullptr) << "a payload of " << payload.size() << " bytes for a row of " << sizeof(T);
+    T copy;
+    std::memset(&copy, 0, sizeof copy);
+    if (row) std::memcpy(&copy, row, sizeof copy);
+    return copy;
+}
+
+// The one rule for payloads shorter than their record: no row. A longer payload
+// gives the row of its first bytes.
+TEST(FrameRow, IsTheWholeRecordOrNone) {
+    const std::string exact = std::string(16, 'a') + std::string("\x07\x00\x00\x00", 4);
+    const std::string longer = exact + "extra";
+    ZQRspInfo ok{};
+    ZQRspInfo refused{};
+    refused.errorId = 26;
+    const struct {
+        std::string payload;
+        bool null;  // no payload pointer at all
+        ZQRspInfo* rsp;
+        bool row;
+        bool accepted;
+    } cases[] = {
+        {exact, false, &ok, true, true},
+        {longer, false, &ok, true, true},
+        {exact.substr(0, 19), false, &ok, false, false},
+        {"", true, &ok, false, false},
+        {exact, false, &refused, true, false},
+        {exact, false, nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        const ZQFrame frame{c.null ? nullptr : c.payload.data(), static_cast<int>(c.payload.size()), c.rsp, 0, true};
+        const ZQCancelOrderRequest* row = frame.Row<ZQCancelOrderRequest>();
+        EXPECT_EQ(row != nullptr, c.row) << c.payload.size();
+        EXPECT_EQ(frame.AcceptedRow<ZQCancelOrderRequest>() != nullptr, c.accepted) << c.payload.size();
+        if (row) {
+            EXPECT_EQ(static_cast<const void*>(row), static_cast<const void*>(c.payload.data()));
+            EXPECT_EQ(int32_t{row->orderId}, 7);  // by value: packed members are unaligned
+        }
+    }
+}
 
 template <class T>
 T Zeroed() {
@@ -113,7 +160,7 @@ TEST(TradeRecordConvert, OrderInfoFromOrderRecord) {
                                 .I32(271, 271271)
                                 .I32(275, 275275)
                                 .Text(279, 13, "000000000042");
-    ZQOrderInfo info = OrderInfoFromRecord(LoadRow<ZQOrderRecord>(row.data(), row.size()), Login());
+    ZQOrderInfo info = OrderInfoFromRecord(RowOf<ZQOrderRecord>(row), Login());
     EXPECT_TRUE(SameBytes(BytesOf(info), PayloadWriter(302)
                                              .I32(0, 9001)
                                              .Text(4, 13, "ACC1")
@@ -169,7 +216,7 @@ TEST(TradeRecordConvert, OrderInfoFromInsertAnswer) {
     now.tm_min = 5;
     now.tm_sec = 7;
 
-    auto a = LoadRow<ZQOrderInsertAnswer>(answer.data(), answer.size());
+    auto a = RowOf<ZQOrderInsertAnswer>(answer);
     ZQOrderInfo info = OrderInfoFromInsertAnswer(a, Login(), &exchange, now);
     EXPECT_TRUE(SameBytes(BytesOf(info), PayloadWriter(302)
                                              .Text(4, 13, "ACCOUNT-SIXTE")  // 13 of the answer's 16 bytes
@@ -218,7 +265,7 @@ TEST(TradeRecordConvert, TradeInfoFromTradeRow) {
                                 .F64(119, -0.125)
                                 .I32(127, 127127)
                                 .Text(131, 32, "CFFEX");
-    ZQTradeInfo info = TradeInfoFromRow(LoadRow<ZQTradeRow>(row.data(), row.size()), Login());
+    ZQTradeInfo info = TradeInfoFromRow(RowOf<ZQTradeRow>(row), Login());
     EXPECT_TRUE(SameBytes(BytesOf(info), PayloadWriter(199)
                                              .I32(0, 31337)
                                              .Text(4, 13, "ACC1")
@@ -258,7 +305,7 @@ TEST(TradeRecordConvert, RecordsThatDropUnreadBytes) {
                                           .Text(130, 9, "20260102")
                                           .Text(139, 9, "20260103")
                                           .Text(148, 9, "20260104");
-    auto rec = InstrumentRecordFromRow(LoadRow<ZQInstrumentRow>(instrumentRow.data(), instrumentRow.size()));
+    auto rec = InstrumentRecordFromRow(RowOf<ZQInstrumentRow>(instrumentRow));
     EXPECT_TRUE(SameBytes(BytesOf(rec), PayloadWriter(156)
                                             .Text(0, 31, "IF2601")
                                             .Text(31, 9, "CFFEX")
@@ -277,7 +324,7 @@ TEST(TradeRecordConvert, RecordsThatDropUnreadBytes) {
 
     const std::string accountRow =
         PayloadWriter(32).Text(0, 13, "ABCDEFGHIJKLM").Text(13, 3, "???").F64(16, 1e6).I32(24, -24).I32(28, 28);
-    ZQAccountInfo info = AccountInfoFromRow(LoadRow<ZQAccountInfoRow>(accountRow.data(), accountRow.size()));
+    ZQAccountInfo info = AccountInfoFromRow(RowOf<ZQAccountInfoRow>(accountRow));
     EXPECT_TRUE(SameBytes(BytesOf(info),
                           PayloadWriter(29).Text(0, 13, "ABCDEFGHIJKLM").F64(13, 1e6).I32(21, -24).I32(25, 28)));
 }

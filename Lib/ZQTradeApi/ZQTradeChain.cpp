@@ -5,11 +5,12 @@
 // that carries an error or no row changes no book, but its last frame still
 // moves the chain on, so a refused query leaves its book empty and the chain
 // completes.
+#include "ZQTradeApi.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "ZQFixedText.h"
-#include "ZQTradeApi.h"
 #include "ZQTradeRecordConvert.h"
 #include "ZQTradeTexts.h"
 
@@ -37,8 +38,8 @@ void CZQTradeApi::OnLoginAnswer(const ZQFrame& frame) {
     const ZQLoginRecord* answer = frame.AcceptedRow<ZQLoginRecord>();
     if (!answer) {
         loginFailed = true;
-        tradeCallback->Forward(&IZQTradeSpi::OnRspLogin, &ZQMsgCallBackTable::OnRspLogin, nullptr, frame.rsp,
-                               frame.isLast);
+        host.Forward(&IZQTradeSpi::OnRspLogin, &ZQMsgCallBackTable::OnRspLogin, nullptr, frame.rsp,
+                     frame.isLast);
         return;
     }
     // Once a login of this process was accepted, another trading day is refused.
@@ -48,12 +49,12 @@ void CZQTradeApi::OnLoginAnswer(const ZQFrame& frame) {
         ZQRspInfo info = Zeroed<ZQRspInfo>();
         info.errorId = -1;
         WriteFixedText(info.errorMsg, sizeof info.errorMsg - 1, ZQTradeTexts::kTradingDayChanged);
-        tradeCallback->Forward(&IZQTradeSpi::OnRspLogin, &ZQMsgCallBackTable::OnRspLogin, nullptr, &info, true);
+        host.Forward(&IZQTradeSpi::OnRspLogin, &ZQMsgCallBackTable::OnRspLogin, nullptr, &info, true);
         return;
     }
     loginRecord = LoginRecordFromAnswer(*answer);
-    tradeCallback->Forward(&IZQTradeSpi::OnRspLogin, &ZQMsgCallBackTable::OnRspLogin, &loginRecord, frame.rsp,
-                           frame.isLast);
+    host.Forward(&IZQTradeSpi::OnRspLogin, &ZQMsgCallBackTable::OnRspLogin, &loginRecord, frame.rsp,
+                 frame.isLast);
     if (frame.isLast) QueryExchanges();
 }
 
@@ -105,8 +106,8 @@ void CZQTradeApi::OnAccountInfoAnswer(const ZQFrame& frame) {
     initStep = InitAccountInfoReceived;
     if (const ZQAccountInfoRow* row = frame.AcceptedRow<ZQAccountInfoRow>()) {
         books.accountInfo = AccountInfoFromRow(*row);
-        tradeCallback->Forward(&IZQTradeSpi::OnAccountInfo, &ZQMsgCallBackTable::OnAccountInfo,
-                               &books.accountInfo);
+        host.Forward(&IZQTradeSpi::OnAccountInfo, &ZQMsgCallBackTable::OnAccountInfo,
+                     &books.accountInfo);
     }
     if (frame.isLast) QueryCashMovements();
 }
@@ -118,27 +119,8 @@ void CZQTradeApi::QueryCashMovements() {
 
 void CZQTradeApi::OnCashMovementAnswer(const ZQFrame& frame) {
     initStep = InitCashMovementsReceived;
-    if (const ZQCashMovementRecord* row = frame.AcceptedRow<ZQCashMovementRecord>()) ApplyCashMovement(*row);
+    if (const ZQCashMovementRecord* row = frame.AcceptedRow<ZQCashMovementRecord>()) books.ApplyCashMovement(*row);
     if (frame.isLast) QueryOrders();
-}
-
-bool CZQTradeApi::ApplyCashMovement(const ZQCashMovementRecord& movement) {
-    if (movement.sequence == books.lastCashSequence) return false;
-    books.lastCashSequence = movement.sequence;
-    ZQFundInfo& f = books.fund;
-    const double in = movement.amountIn;
-    const double out = movement.amountOut;
-    f.available += in;
-    f.withdrawable += in;
-    f.staticEquity += in;
-    f.equity += in;
-    f.available -= out;
-    f.withdrawable -= out;
-    f.staticEquity -= out;
-    f.equity -= out;
-    f.cashIn += in;
-    f.cashOut += out;
-    return true;
 }
 
 void CZQTradeApi::QueryOrders() {
@@ -150,9 +132,9 @@ void CZQTradeApi::QueryOrders() {
 void CZQTradeApi::OnOrderAnswer(const ZQFrame& frame) {
     initStep = InitOrdersReceived;
     if (const ZQOrderRecord* row = frame.AcceptedRow<ZQOrderRecord>()) {
-        ZQOrderInfo info;
-        StoreOrder(row, &info);
-        tradeCallback->Forward(&IZQTradeSpi::OnOrder, &ZQMsgCallBackTable::OnOrder, &info);
+        books.StoreOrder(*row);
+        const ZQOrderInfo info = OrderInfoFromRecord(*row, loginRecord);
+        host.Forward(&IZQTradeSpi::OnOrder, &ZQMsgCallBackTable::OnOrder, &info);
     }
     if (frame.isLast) {
         ReportChainProgress(ZQTradeTexts::kOrdersDone);
@@ -169,9 +151,8 @@ void CZQTradeApi::QueryTrades() {
 void CZQTradeApi::OnTradeAnswer(const ZQFrame& frame) {
     initStep = InitTradesReceived;
     if (const ZQTradeRow* row = frame.AcceptedRow<ZQTradeRow>()) {
-        ZQTradeInfo info;
-        ConvertTrade(row, &info);
-        tradeCallback->Forward(&IZQTradeSpi::OnTrade, &ZQMsgCallBackTable::OnTrade, &info);
+        const ZQTradeInfo info = TradeInfoFromRow(*row, loginRecord);
+        host.Forward(&IZQTradeSpi::OnTrade, &ZQMsgCallBackTable::OnTrade, &info);
     }
     if (frame.isLast) {
         ReportChainProgress(ZQTradeTexts::kTradesDone);
@@ -319,29 +300,17 @@ void CZQTradeApi::OnNoticeAnswer(const ZQFrame& frame) {
     initStep = InitNoticesReceived;
     if (frame.rsp->errorId == 0 && frame.HasPayload()) {
         ZQNoticeInfo notice = NoticeInfoFromPayload(frame.payload, static_cast<size_t>(frame.length));
-        tradeCallback->Forward(&IZQTradeSpi::OnNotice, &ZQMsgCallBackTable::OnNotice,
-                               static_cast<const ZQNoticeInfo*>(&notice));
+        host.Forward(&IZQTradeSpi::OnNotice, &ZQMsgCallBackTable::OnNotice,
+                     static_cast<const ZQNoticeInfo*>(&notice));
     }
     if (frame.isLast) FinishChain();
 }
 
 void CZQTradeApi::FinishChain() {
-    for (const auto& entry : books.Positions()) tradeCallback->NotifyPosition(&entry.second);
-    tradeCallback->NotifyFund(&books.fund);
+    for (const auto& entry : books.Positions()) host.NotifyPosition(&entry.second);
+    host.NotifyFund(&books.fund);
     // Opened only now: the host's position and fund callbacks above still see 114.
     initStep = InitReady;
     ready = true;
     ReportProgress(true, StepPercent(), ZQTradeTexts::kReady);
-}
-
-bool CZQTradeApi::StoreOrder(const ZQOrderRecord* row, ZQOrderInfo* out) {
-    *out = OrderInfoFromRecord(*row, loginRecord);
-    const std::int32_t orderId = row->orderId;
-    books.orders[orderId] = *row;
-    return true;
-}
-
-bool CZQTradeApi::ConvertTrade(const ZQTradeRow* row, ZQTradeInfo* out) {
-    *out = TradeInfoFromRow(*row, loginRecord);
-    return true;
 }
