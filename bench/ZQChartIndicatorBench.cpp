@@ -3,10 +3,11 @@
 // - a full first calculation of MA(20), EMA(12), MACD(12, 26, 9), RSI(14),
 //   BOLL(20, 20, 2) and KDJ(9, 3, 3) over 1M candles (made by the create
 //   export, with their pixels and the pane's auto zoom, then destroyed)
-//   against a plain loop of the same formula over the same candles;
-// - one live minute on a chart with MA and EMA attached, and with all six,
-//   after 1k and after 1M candles of history (the cost must not grow with
-//   the history);
+//   against a plain loop of the same formula over the same candles into
+//   freshly allocated results, as a first calculation has them;
+// - one live bar (a tick that changes the newest minute, and a new minute)
+//   on a chart with MA and EMA attached, and with all six, after 1k and
+//   after 1M candles of history (the cost must not grow with the history);
 // - 1M bars of history put in front in 1000-bar batches against the same
 //   bars appended in 1000-bar batches.
 // The chart library keeps bars only from 1980 to 2050, so the million candles
@@ -103,8 +104,8 @@ Chart NewChart(std::size_t held, std::int32_t shown, std::int32_t barSize) {
 void BM_PlainMovingAverage(benchmark::State& state) {
     const auto& m = Minutes();
     const int n = 20;
-    std::vector<double> out(kMillion);
     for (auto _ : state) {
+        std::vector<double> out(kMillion);
         for (std::size_t i = n - 1; i < kMillion; ++i) {
             double sum = 0;
             for (std::size_t j = i + 1 - n; j <= i; ++j) sum += m[j].close;
@@ -118,8 +119,8 @@ BENCHMARK(BM_PlainMovingAverage)->Unit(benchmark::kMillisecond);
 void BM_PlainExponentialMovingAverage(benchmark::State& state) {
     const auto& m = Minutes();
     const int n = 12;
-    std::vector<double> out(kMillion);
     for (auto _ : state) {
+        std::vector<double> out(kMillion);
         double e = m[0].close;
         for (std::size_t i = 0; i < kMillion; ++i) {
             if (i > 0) e = (m[i].close - e) * 2.0 / (n + 1) + e;
@@ -132,8 +133,8 @@ BENCHMARK(BM_PlainExponentialMovingAverage)->Unit(benchmark::kMillisecond);
 
 void BM_PlainMacd(benchmark::State& state) {
     const auto& m = Minutes();
-    std::vector<double> dif(kMillion), dea(kMillion);
     for (auto _ : state) {
+        std::vector<double> dif(kMillion), dea(kMillion);
         double es = m[0].close, el = m[0].close;
         for (std::size_t i = 1; i < kMillion; ++i) {
             es = (m[i].close - es) * 2.0 / 13 + es;
@@ -149,8 +150,8 @@ BENCHMARK(BM_PlainMacd)->Unit(benchmark::kMillisecond);
 void BM_PlainRsi(benchmark::State& state) {
     const auto& m = Minutes();
     const double n = 14;
-    std::vector<double> out(kMillion);
     for (auto _ : state) {
+        std::vector<double> out(kMillion);
         double up = 0, all = 0;
         for (std::size_t i = 1; i < kMillion; ++i) {
             const double d = m[i].close - m[i - 1].close;
@@ -167,8 +168,8 @@ BENCHMARK(BM_PlainRsi)->Unit(benchmark::kMillisecond);
 void BM_PlainBollingerBands(benchmark::State& state) {
     const auto& m = Minutes();
     const int n = 20;
-    std::vector<double> upper(kMillion), middle(kMillion), lower(kMillion);
     for (auto _ : state) {
+        std::vector<double> upper(kMillion), middle(kMillion), lower(kMillion);
         for (std::size_t i = n - 1; i < kMillion; ++i) {
             double mean = 0, squares = 0;
             for (std::size_t j = i + 1 - n; j <= i; ++j) mean += m[j].close;
@@ -187,8 +188,8 @@ BENCHMARK(BM_PlainBollingerBands)->Unit(benchmark::kMillisecond);
 void BM_PlainKdj(benchmark::State& state) {
     const auto& m = Minutes();
     const std::size_t n = 9;
-    std::vector<double> k(kMillion), d(kMillion), j(kMillion);
     for (auto _ : state) {
+        std::vector<double> k(kMillion), d(kMillion), j(kMillion);
         double pk = 50, pd = 50;
         for (std::size_t i = 0; i < kMillion; ++i) {
             double high = m[i].high, low = m[i].low;
@@ -261,13 +262,40 @@ void BM_ChartKdj(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartKdj)->Unit(benchmark::kMillisecond);
 
-// ---- one live minute -----------------------------------------------------------------
+// ---- one live bar ---------------------------------------------------------------------
 
-void BM_LiveMinuteWithIndicators(benchmark::State& state) {
-    const std::size_t held = static_cast<std::size_t>(state.range(0));
+// A chart of `held` minutes with MA and EMA, or with all six, attached.
+Chart LiveChart(std::size_t held, bool six) {
     Chart c = NewChart(held, 200, 5);
     ZQIndicatorCreateMovingAverage(c.factory, c.time, c.pane, 20, ZQPriceClose, nullptr);
     ZQIndicatorCreateExponentialMovingAverage(c.factory, c.time, c.pane, 12, ZQPriceClose);
+    if (six) {
+        ZQIndicatorCreateMovingAverageConvergenceDivergence(c.factory, c.time, c.pane, 12, 26, 9, ZQPriceClose);
+        ZQIndicatorCreateRelativeStrengthIndex(c.factory, c.time, c.pane, 14, ZQPriceClose);
+        ZQIndicatorCreateBollingerBands(c.factory, c.time, c.pane, 20, 20, 2, ZQPriceClose);
+        ZQIndicatorCreateKDJ(c.factory, c.time, c.pane, 9, 3, 3);
+    }
+    return c;
+}
+
+// A tick: the newest minute again at another price, as a terminal sends many
+// a minute. Nothing grows, so this is the whole cost of keeping up.
+void LiveTick(benchmark::State& state, bool six) {
+    const std::size_t held = static_cast<std::size_t>(state.range(0));
+    Chart c = LiveChart(held, six);
+    ZQKLineRecord tick = Minutes()[held - 1];
+    int k = 0;
+    for (auto _ : state) {
+        tick.close = tick.high = tick.low = Minutes()[held - 1].close + (k++ % 7) - 3;
+        ZQFactoryUpdateMarketData(c.factory, &tick, 1, ZQPeriodMinute);
+    }
+    ZQFactoryDestory(c.factory);
+}
+
+// A new minute each time: a candle added to the chart and every indicator.
+void LiveMinute(benchmark::State& state, bool six) {
+    const std::size_t held = static_cast<std::size_t>(state.range(0));
+    Chart c = LiveChart(held, six);
     const auto& m = Minutes();
     std::size_t i = held;
     for (auto _ : state) {
@@ -276,26 +304,17 @@ void BM_LiveMinuteWithIndicators(benchmark::State& state) {
     }
     ZQFactoryDestory(c.factory);
 }
-BENCHMARK(BM_LiveMinuteWithIndicators)->Arg(1000)->Arg(kMillion);
 
-void BM_LiveMinuteWithSixIndicators(benchmark::State& state) {
-    const std::size_t held = static_cast<std::size_t>(state.range(0));
-    Chart c = NewChart(held, 200, 5);
-    ZQIndicatorCreateMovingAverage(c.factory, c.time, c.pane, 20, ZQPriceClose, nullptr);
-    ZQIndicatorCreateExponentialMovingAverage(c.factory, c.time, c.pane, 12, ZQPriceClose);
-    ZQIndicatorCreateMovingAverageConvergenceDivergence(c.factory, c.time, c.pane, 12, 26, 9, ZQPriceClose);
-    ZQIndicatorCreateRelativeStrengthIndex(c.factory, c.time, c.pane, 14, ZQPriceClose);
-    ZQIndicatorCreateBollingerBands(c.factory, c.time, c.pane, 20, 20, 2, ZQPriceClose);
-    ZQIndicatorCreateKDJ(c.factory, c.time, c.pane, 9, 3, 3);
-    const auto& m = Minutes();
-    std::size_t i = held;
-    for (auto _ : state) {
-        if (i == m.size()) state.SkipWithError("out of minutes");
-        ZQFactoryUpdateMarketData(c.factory, &m[i++], 1, ZQPeriodMinute);
-    }
-    ZQFactoryDestory(c.factory);
-}
-BENCHMARK(BM_LiveMinuteWithSixIndicators)->Arg(1000)->Arg(kMillion);
+void BM_LiveTickWithMaAndEma(benchmark::State& state) { LiveTick(state, false); }
+BENCHMARK(BM_LiveTickWithMaAndEma)->Arg(1000)->Arg(kMillion);
+void BM_LiveTickWithSix(benchmark::State& state) { LiveTick(state, true); }
+BENCHMARK(BM_LiveTickWithSix)->Arg(1000)->Arg(kMillion);
+// Enough minutes that the vectors' doublings, a few for a million, weigh as
+// little as they do over a trading day.
+void BM_LiveMinuteWithMaAndEma(benchmark::State& state) { LiveMinute(state, false); }
+BENCHMARK(BM_LiveMinuteWithMaAndEma)->Arg(1000)->Arg(kMillion)->Iterations(100000);
+void BM_LiveMinuteWithSix(benchmark::State& state) { LiveMinute(state, true); }
+BENCHMARK(BM_LiveMinuteWithSix)->Arg(1000)->Arg(kMillion)->Iterations(100000);
 
 // ---- a million bars of history, in front or behind -----------------------------------
 

@@ -93,7 +93,12 @@ public:
         constexpr std::int64_t kMax = 2147483647;
         offset_ = static_cast<std::int32_t>(std::max(-kMax, std::min(offset, kMax)));
     }
-    void Reserve(std::size_t n) { slots_.reserve(head_ + n); }
+    // Room for n elements; growing doubles, so reserving one more at a time
+    // stays amortised constant.
+    void Reserve(std::size_t n) {
+        const std::size_t want = head_ + n;
+        if (want > slots_.capacity()) slots_.reserve(std::max(want, 2 * slots_.capacity()));
+    }
 
 private:
     // At least n free slots in front; the run moves once per doubling.

@@ -111,4 +111,7 @@ void CZQCommonAccumulationIndicator<Data, Record>::Calc(std::int32_t begin, std:
         }
     }
     records_.Prepend(older_);
+    // A full pass over a long history leaves no copy of it behind.
+    if (pass_.capacity() > 4096) std::vector<Record>().swap(pass_);
+    if (older_.capacity() > 4096) std::vector<Data>().swap(older_);
 }

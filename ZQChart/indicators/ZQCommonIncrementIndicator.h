@@ -96,4 +96,5 @@ void CZQCommonIncrementIndicator<Data, Record>::Calc(std::int32_t begin, std::in
         older_.push_back(Data(prior));
     }
     records_.Prepend(older_.rbegin(), older_.rend());
+    if (older_.capacity() > 4096) std::vector<Data>().swap(older_);
 }

@@ -34,7 +34,7 @@ bool CZQMovingAverageIndicator::CalcData(std::int32_t index, ZQMovingAverageData
     std::int32_t first = 0;
     if (!FullWindow(index, period_, first)) return false;
     double sum = 0.0;
-    if (!sourceFunction_ && !sourceIndicator_) {
+    if (!HasSource()) {
         // The candle field itself: the window's candles lie side by side.
         if (!VisitCandles(first, index, [&](const ZQCandleStickData& c) { sum += SelectPrice(c); })) return false;
     } else {

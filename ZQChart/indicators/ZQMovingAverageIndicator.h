@@ -27,6 +27,8 @@ public:
     bool GetSourceValue(std::int32_t index, double& value);
     void SetSourceFunction(ZQSourceFunction function) { sourceFunction_ = std::move(function); }
     std::int32_t Period() const { return period_; }
+    // Reads a function or an indicator, not the candle field.
+    bool HasSource() const { return sourceFunction_ || sourceIndicator_; }
 
 protected:
     bool CalcData(std::int32_t index, ZQMovingAverageData& out) override;

@@ -67,11 +67,18 @@ protected:
         std::int32_t first = 0;
         if (!mean || !this->FullWindow(index, period_, first)) return false;
         sum = 0.0;
+        auto add = [&](double v) {
+            const double d = v - mean->value;
+            sum += squared ? d * d : std::fabs(d);
+        };
+        if (!average_.HasSource()) {
+            // The candle field itself: the window's candles lie side by side.
+            return this->VisitCandles(first, index, [&](const ZQCandleStickData& c) { add(this->SelectPrice(c)); });
+        }
         for (std::int64_t j = first; j <= index; ++j) {
             double v = 0.0;
             if (!GetValue(static_cast<std::int32_t>(j), v)) return false;
-            const double d = v - mean->value;
-            sum += squared ? d * d : std::fabs(d);
+            add(v);
         }
         return true;
     }
