@@ -20,8 +20,12 @@
 #include <vector>
 
 #include "ZQChart.h"
+#include "ZQExampleClock.h"
 
 namespace {
+
+using ZQExample::Beijing;
+using ZQExample::Format;
 
 const char* const kInstrument = "rb2605";
 const char* const kSessions = "21:00-23:00,09:00-10:15,10:30-11:30,13:30-15:00";
@@ -35,34 +39,6 @@ constexpr int kPaneGap = 24, kPaneHeight = 150;
 constexpr int kMacdTop = kPlotTop + kPlotHeight + kPaneGap, kKdjTop = kMacdTop + kPaneHeight + kPaneGap;
 constexpr int kWidth = kPlotLeft + kPlotWidth + 80, kHeight = kKdjTop + kPaneHeight + 44;
 constexpr int kBarPixels = 9;
-
-// ---- time at UTC+8 ----------------------------------------------------------------
-
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-std::int64_t Beijing(int y, int m, int d, int hh = 0, int mm = 0) {
-    return DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) * 86400 + hh * 3600 + mm * 60 - 28800;
-}
-
-std::string Format(std::int64_t t, const char* pattern) {
-    const std::time_t shifted = static_cast<std::time_t>(t + 28800);
-    std::tm tm{};
-#if defined(_WIN32)
-    gmtime_s(&tm, &shifted);
-#else
-    gmtime_r(&shifted, &tm);
-#endif
-    char text[64];
-    std::strftime(text, sizeof text, pattern, &tm);
-    return text;
-}
 
 // ---- the market: three weeks of minute bars ----------------------------------------------
 
@@ -362,13 +338,7 @@ bool WriteSvg(const std::string& path, CZQKLineFactory* f, CZQCoordinateAxis* ti
 
 int main(int argc, char** argv) {
     // The library reads weekdays and months in local time: a Shanghai terminal.
-#if defined(_WIN32)
-    _putenv_s("TZ", "CST-8");
-    _tzset();
-#else
-    setenv("TZ", "CST-8", 1);
-    tzset();
-#endif
+    ZQExample::PinZone();
     const std::string path = argc > 1 ? argv[1] : ZQ_CHART_SVG;
     std::printf("zq-chart-host: ZQChart %s\n", version());
 

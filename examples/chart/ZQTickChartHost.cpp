@@ -18,8 +18,12 @@
 #include <vector>
 
 #include "ZQChart.h"
+#include "ZQExampleClock.h"
 
 namespace {
+
+using ZQExample::Beijing;
+using ZQExample::Format;
 
 const char* const kInstrument = "rb2605";
 const char* const kSessions = "21:00-23:00,09:00-10:15,10:30-11:30,13:30-15:00";
@@ -28,34 +32,7 @@ constexpr double kPreClose = 3520;
 // Canvas: the time axis spans the plot's width; price above, volume below.
 constexpr int kLeft = 16, kTop = 44, kWidth = 1035, kPriceHeight = 360, kGap = 26, kVolumeHeight = 120;
 constexpr int kVolumeTop = kTop + kPriceHeight + kGap;
-constexpr int kCanvasWidth = kLeft + kWidth + 90, kCanvasHeight = kVolumeTop + kVolumeHeight + 60;
-
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-// Seconds since 1970 of a wall-clock time at UTC+8.
-std::int64_t Beijing(int y, int m, int d, int hh = 0, int mm = 0) {
-    return DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) * 86400 + hh * 3600 + mm * 60 - 28800;
-}
-
-std::string Format(std::int64_t t, const char* pattern) {
-    const std::time_t shifted = static_cast<std::time_t>(t + 28800);
-    std::tm tm{};
-#if defined(_WIN32)
-    gmtime_s(&tm, &shifted);
-#else
-    gmtime_r(&shifted, &tm);
-#endif
-    char text[64];
-    std::strftime(text, sizeof text, pattern, &tm);
-    return text;
-}
+constexpr int kCanvasWidth = kLeft + kWidth + 125, kCanvasHeight = kVolumeTop + kVolumeHeight + 60;
 
 // ---- the market: every tick of one trading day -------------------------------------------
 
@@ -230,13 +207,7 @@ bool WriteSvg(const std::string& path, CZQTickChart* c, const std::vector<ZQTick
 
 int main(int argc, char** argv) {
     // The library reads the minute of a record in local time: a Shanghai terminal.
-#if defined(_WIN32)
-    _putenv_s("TZ", "CST-8");
-    _tzset();
-#else
-    setenv("TZ", "CST-8", 1);
-    tzset();
-#endif
+    ZQExample::PinZone();
     const std::string path = argc > 1 ? argv[1] : ZQ_TICK_SVG;
     std::printf("zq-tick-host: ZQChart %s\n", version());
 
