@@ -23,6 +23,29 @@
 
 // A Clear keeps the first candle of the last full pass: older candles arriving
 // after a clear still make the next pass a full one.
+// The records computed so far in a pass, oldest first: in the pass's scratch
+// vector, or, for a first pass, already in their places in the indicator's run.
+template <typename Record>
+class CZQPassRecords {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Record& operator[](std::size_t k) const { return *reinterpret_cast<const Record*>(base_ + k * stride_); }
+    const Record& back() const { return (*this)[size_ - 1]; }
+
+    // After each record added: the storage may have moved.
+    void Over(const Record* first, std::size_t stride, std::size_t size) {
+        base_ = reinterpret_cast<const char*>(first);
+        stride_ = stride;
+        size_ = size;
+    }
+
+private:
+    const char* base_ = nullptr;
+    std::size_t stride_ = sizeof(Record);
+    std::size_t size_ = 0;
+};
+
 template <typename Data, typename Record>
 class CZQCommonAccumulationIndicator : public CZQIndicatorRun<Data, Record> {
 public:
@@ -37,7 +60,7 @@ protected:
     // chain, or null at its start; pass holds the records computed so far in
     // this pass, the one of index - k at pass.size() - k. False discards the pass.
     virtual bool CalcData(std::int32_t index, const Record* previous, Record& out,
-                          const std::vector<Record>& pass) = 0;
+                          const CZQPassRecords<Record>& pass) = 0;
     // A record of index is stored and equals computed within the indicator's tolerance.
     virtual bool IsConverged(std::int32_t, const Record&) { return false; }
     virtual bool Prepare(std::int32_t, std::int32_t) { return true; }
@@ -51,6 +74,26 @@ protected:
     }
 
 private:
+    // Without stored records the pass goes straight into its places, and is
+    // taken out again when a step fails.
+    void FirstPass(std::int64_t start, std::int64_t cb, std::int64_t candleEnd) {
+        const std::int32_t offset = records_.Offset();
+        records_.SetOffset(-start);
+        if (start < cb || start >= candleEnd) return;
+        records_.Reserve(static_cast<std::size_t>(candleEnd - start));
+        CZQPassRecords<Record> pass;
+        for (std::int64_t i = start; i < candleEnd; ++i) {
+            Record r{};
+            if (!CalcData(static_cast<std::int32_t>(i), pass.empty() ? nullptr : &pass.back(), r, pass)) {
+                records_.Clear();
+                records_.SetOffset(offset);
+                return;
+            }
+            records_.Append(Data(r));
+            pass.Over(&records_.Front().record, sizeof(Data), static_cast<std::size_t>(records_.Count()));
+        }
+    }
+
     std::vector<Record> pass_;  // scratch, reused from pass to pass
     std::vector<Data> older_;
     std::int32_t fullPassCandleBegin_ = 0;
@@ -77,23 +120,28 @@ void CZQCommonAccumulationIndicator<Data, Record>::Calc(std::int32_t begin, std:
         full = true;
     }
 
+    if (n == 0) {
+        FirstPass(start, cb, candleEnd);
+        return;
+    }
     pass_.clear();
     pass_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(1000, candleEnd - start)));
+    CZQPassRecords<Record> pass;
     for (std::int64_t i = start; i >= cb && i < candleEnd; ++i) {
-        const Record* previous = pass_.empty() ? RecordAt(i - 1) : &pass_.back();
+        const Record* previous = pass.empty() ? RecordAt(i - 1) : &pass.back();
         Record r{};
-        if (!CalcData(static_cast<std::int32_t>(i), previous, r, pass_)) return;
+        if (!CalcData(static_cast<std::int32_t>(i), previous, r, pass)) return;
         pass_.push_back(r);
+        pass.Over(pass_.data(), sizeof(Record), pass_.size());
         if (full && i >= B && i < E && E == candleEnd && IsConverged(static_cast<std::int32_t>(i), r))
             break;
     }
-    if (pass_.empty()) {
-        if (n == 0) records_.SetOffset(-start);
-        return;
-    }
+    if (pass_.empty()) return;
     // A pass that does not adjoin the stored run replaces it.
-    if (n > 0 && start > E) records_.Clear();
-    if (records_.Empty()) records_.SetOffset(-start);
+    if (start > E) {
+        records_.Clear();
+        records_.SetOffset(-start);
+    }
 
     const std::int64_t stop = start + static_cast<std::int64_t>(pass_.size());
     const std::int64_t b = records_.BeginIndex();

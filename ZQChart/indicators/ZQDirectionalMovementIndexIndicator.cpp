@@ -30,14 +30,14 @@ void CZQDirectionalMovementIndexIndicator::GetRecordMaxMin(double& max, double& 
 }
 
 const ZQDirectionalMovementIndexData* CZQDirectionalMovementIndexIndicator::RecordOf(
-    std::int64_t k, std::int64_t index, const std::vector<ZQDirectionalMovementIndexData>& pass) const {
+    std::int64_t k, std::int64_t index, const CZQPassRecords<ZQDirectionalMovementIndexData>& pass) const {
     const std::int64_t passBegin = index - static_cast<std::int64_t>(pass.size());
     if (k >= passBegin) return k < index ? &pass[static_cast<std::size_t>(k - passBegin)] : nullptr;
     return RecordAt(k);
 }
 
 double CZQDirectionalMovementIndexIndicator::EarlierDx(std::int32_t index,
-                                                       const std::vector<ZQDirectionalMovementIndexData>& pass) {
+                                                       const CZQPassRecords<ZQDirectionalMovementIndexData>& pass) {
     // Only candles with a record count, and no record lies before the first
     // candle: the window is clipped there, however long M is.
     const std::int64_t from = std::max(std::int64_t{index} - adxPeriod_ + 1, std::int64_t{Candles()->GetBeginIndex()});
@@ -63,7 +63,7 @@ double CZQDirectionalMovementIndexIndicator::EarlierDx(std::int32_t index,
 
 bool CZQDirectionalMovementIndexIndicator::CalcData(std::int32_t index, const ZQDirectionalMovementIndexData*,
                                                     ZQDirectionalMovementIndexData& out,
-                                                    const std::vector<ZQDirectionalMovementIndexData>& pass) {
+                                                    const CZQPassRecords<ZQDirectionalMovementIndexData>& pass) {
     // Every candle of the window needs the one before it.
     std::int32_t first = 0;
     if (!FullWindow(index, period_, first) || !HasCandle(std::int64_t{first} - 1) || !HasCandle(index)) return false;

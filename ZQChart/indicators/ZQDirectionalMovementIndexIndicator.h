@@ -35,7 +35,7 @@ public:
 
 protected:
     bool CalcData(std::int32_t index, const ZQDirectionalMovementIndexData* previous,
-                  ZQDirectionalMovementIndexData& out, const std::vector<ZQDirectionalMovementIndexData>& pass) override;
+                  ZQDirectionalMovementIndexData& out, const CZQPassRecords<ZQDirectionalMovementIndexData>& pass) override;
     // Each pass sums its DX terms anew.
     bool Prepare(std::int32_t, std::int32_t) override {
         dxSumEnd_ = kNoSum;
@@ -52,9 +52,9 @@ private:
 
     // The record of candle k in this pass or else among the stored ones.
     const ZQDirectionalMovementIndexData* RecordOf(std::int64_t k, std::int64_t index,
-                                                   const std::vector<ZQDirectionalMovementIndexData>& pass) const;
+                                                   const CZQPassRecords<ZQDirectionalMovementIndexData>& pass) const;
     // The DX terms of the records of [index - M + 1, index - 1].
-    double EarlierDx(std::int32_t index, const std::vector<ZQDirectionalMovementIndexData>& pass);
+    double EarlierDx(std::int32_t index, const CZQPassRecords<ZQDirectionalMovementIndexData>& pass);
 
     std::int32_t period_;
     std::int32_t adxPeriod_;

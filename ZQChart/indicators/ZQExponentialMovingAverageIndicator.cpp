@@ -10,7 +10,7 @@ void CZQExponentialMovingAverageIndicator::GetRecordMaxMin(double& max, double& 
 bool CZQExponentialMovingAverageIndicator::CalcData(std::int32_t index,
                                                     const ZQExponentialMovingAverageData* previous,
                                                     ZQExponentialMovingAverageData& out,
-                                                    const std::vector<ZQExponentialMovingAverageData>&) {
+                                                    const CZQPassRecords<ZQExponentialMovingAverageData>&) {
     const ZQCandleStickData* c = Candle(index);
     if (!c) return false;
     const double p = SelectPrice(*c);

@@ -16,7 +16,7 @@ public:
 protected:
     // The first value of a chain is the price itself.
     bool CalcData(std::int32_t index, const ZQExponentialMovingAverageData* previous,
-                  ZQExponentialMovingAverageData& out, const std::vector<ZQExponentialMovingAverageData>&) override;
+                  ZQExponentialMovingAverageData& out, const CZQPassRecords<ZQExponentialMovingAverageData>&) override;
     bool IsConverged(std::int32_t index, const ZQExponentialMovingAverageData& computed) override {
         return ValueConverged(index, computed, 1e-12);
     }

@@ -33,7 +33,7 @@ bool CZQKDJIndicator::MeasureWindow(std::int32_t index) {
 }
 
 bool CZQKDJIndicator::CalcData(std::int32_t index, const ZQKDJData* previous, ZQKDJData& out,
-                               const std::vector<ZQKDJData>&) {
+                               const CZQPassRecords<ZQKDJData>&) {
     if (!MeasureWindow(index)) return false;
     const double pK = previous ? previous->k : 50.0;
     const double pD = previous ? previous->d : 50.0;

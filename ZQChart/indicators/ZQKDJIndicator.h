@@ -33,7 +33,7 @@ public:
 
 protected:
     bool CalcData(std::int32_t index, const ZQKDJData* previous, ZQKDJData& out,
-                  const std::vector<ZQKDJData>&) override;
+                  const CZQPassRecords<ZQKDJData>&) override;
     bool IsConverged(std::int32_t index, const ZQKDJData& computed) override;
     // Each pass measures its windows anew.
     bool Prepare(std::int32_t, std::int32_t) override {

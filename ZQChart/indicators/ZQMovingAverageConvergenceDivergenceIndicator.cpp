@@ -43,7 +43,7 @@ std::int32_t CZQMovingAverageConvergenceDivergenceIndicator::ExtraBars(std::int3
 
 bool CZQMovingAverageConvergenceDivergenceIndicator::CalcData(
     std::int32_t index, const ZQMovingAverageConvergenceDivergenceData* previous,
-    ZQMovingAverageConvergenceDivergenceData& out, const std::vector<ZQMovingAverageConvergenceDivergenceData>&) {
+    ZQMovingAverageConvergenceDivergenceData& out, const CZQPassRecords<ZQMovingAverageConvergenceDivergenceData>&) {
     const ZQExponentialMovingAverageData* s = shortAverage_.RecordAt(index);
     const ZQExponentialMovingAverageData* l = longAverage_.RecordAt(index);
     if (!s || !l || !HasCandle(index)) return false;

@@ -32,7 +32,7 @@ public:
 protected:
     bool CalcData(std::int32_t index, const ZQMovingAverageConvergenceDivergenceData* previous,
                   ZQMovingAverageConvergenceDivergenceData& out,
-                  const std::vector<ZQMovingAverageConvergenceDivergenceData>&) override;
+                  const CZQPassRecords<ZQMovingAverageConvergenceDivergenceData>&) override;
     bool IsConverged(std::int32_t index, const ZQMovingAverageConvergenceDivergenceData& computed) override;
     bool Prepare(std::int32_t begin, std::int32_t end) override;
     // The first record is the second candle's, while the averages start at the first.

@@ -7,7 +7,7 @@ void CZQOnBalanceVolumeIndicator::GetRecordMaxMin(double& max, double& min, std:
 }
 
 bool CZQOnBalanceVolumeIndicator::CalcData(std::int32_t index, const ZQOnBalanceVolumeData* previous,
-                                           ZQOnBalanceVolumeData& out, const std::vector<ZQOnBalanceVolumeData>&) {
+                                           ZQOnBalanceVolumeData& out, const CZQPassRecords<ZQOnBalanceVolumeData>&) {
     const ZQCandleStickData* c = Candle(index);
     if (!c) return false;
     const ZQCandleStickData* before = Candle(std::int64_t{index} - 1);

@@ -15,7 +15,7 @@ public:
 
 protected:
     bool CalcData(std::int32_t index, const ZQOnBalanceVolumeData* previous, ZQOnBalanceVolumeData& out,
-                  const std::vector<ZQOnBalanceVolumeData>&) override;
+                  const CZQPassRecords<ZQOnBalanceVolumeData>&) override;
     bool IsConverged(std::int32_t index, const ZQOnBalanceVolumeData& computed) override {
         return ValueConverged(index, computed, 1e-10);
     }

@@ -8,7 +8,7 @@ void CZQSimpleMovingAverageIndicator::GetRecordMaxMin(double& max, double& min, 
 
 bool CZQSimpleMovingAverageIndicator::CalcData(std::int32_t index, const ZQSimpleMovingAverageData* previous,
                                                ZQSimpleMovingAverageData& out,
-                                               const std::vector<ZQSimpleMovingAverageData>&) {
+                                               const CZQPassRecords<ZQSimpleMovingAverageData>&) {
     const ZQCandleStickData* c = Candle(index);
     if (!c) return false;
     double x = 0.0;

@@ -23,7 +23,7 @@ public:
 
 protected:
     bool CalcData(std::int32_t index, const ZQSimpleMovingAverageData* previous, ZQSimpleMovingAverageData& out,
-                  const std::vector<ZQSimpleMovingAverageData>&) override;
+                  const CZQPassRecords<ZQSimpleMovingAverageData>&) override;
     bool IsConverged(std::int32_t index, const ZQSimpleMovingAverageData& computed) override {
         return ValueConverged(index, computed, 1e-10);
     }

@@ -35,7 +35,7 @@ public:
 
 protected:
     bool CalcData(std::int32_t i, const ZQSingleValueData* previous, ZQSingleValueData& out,
-                  const std::vector<ZQSingleValueData>&) override {
+                  const CZQPassRecords<ZQSingleValueData>&) override {
         steps.push_back(i);
         if (i == failAt || !Candle(i)) return false;
         out.value = Candle(i)->close + (previous ? decay_ * previous->value : 0);
