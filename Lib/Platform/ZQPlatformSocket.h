@@ -3,6 +3,7 @@
 // thread that must stop a blocked wait, connect or send calls ShutdownSocket.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,10 +59,59 @@ int RecvSome(SocketHandle s, char* data, int len);
 enum PollResult : unsigned {
     kPollReadable = 1u,  // also set on hang-up or error, so that a read reports it
     kPollWritable = 2u,
+    kPollWoken = 4u,     // WaitSocket only: the wake event was signalled
 };
 // Waits until s is readable, or writable when wantWrite. Returns -1 on failure,
 // otherwise a mask of PollResult (0 on time-out).
 int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs);
+
+// A wake-up that a waiting thread includes in its WaitSocket, so that another
+// thread can end that wait at once. POSIX: an eventfd. Win32: a loopback UDP
+// socket connected to itself (shutdown wakes nothing under wine, a datagram in
+// the select's read set does). Signals do not count: one Clear takes them all.
+class WakeEvent {
+public:
+    WakeEvent() = default;
+    ~WakeEvent() { Close(); }
+    WakeEvent(const WakeEvent&) = delete;
+    WakeEvent& operator=(const WakeEvent&) = delete;
+
+    // False when the system refuses (on Win32 also before NetStartup); the
+    // waits that include a closed event then only run into their time-out.
+    bool Open();
+    bool IsOpen() const { return handle.load() != kInvalidSocket; }
+    // Only once no thread signals or waits any more.
+    void Close();
+    // Any thread. Cheap to repeat; never blocks.
+    void Signal();
+    // The waiter, after a wait that reported kPollWoken: takes every signal.
+    void Clear();
+    SocketHandle Handle() const { return handle.load(); }
+
+private:
+    std::atomic<SocketHandle> handle{kInvalidSocket};
+};
+
+// Waits until s is readable (asked for by wantRead; a hang-up or an error is
+// reported as readable even unasked), writable (wantWrite), wake (may be null
+// or closed) was signalled, or timeoutMs passed. -1 on failure, otherwise a
+// mask of PollResult (0 on time-out). A shut-down socket is ready at once.
+int WaitSocket(SocketHandle s, bool wantRead, bool wantWrite, const WakeEvent* wake, int timeoutMs);
+
+// Never block, whatever the socket's mode.
+// Gathered send of the slices in order, as many bytes as the socket takes now:
+// the bytes taken (> 0), or -1 when it takes none (its buffer is full, the
+// peer is gone or it was shut down). At most kMaxSendSlices slices are used.
+struct SendSlice {
+    const char* data;
+    int len;
+};
+constexpr int kMaxSendSlices = 128;
+int SendGather(SocketHandle s, const SendSlice* slices, int count);
+// Bytes read (> 0), 0 when the peer closed, -1 on error or after a shutdown,
+// kRecvNothing when no byte is waiting.
+constexpr int kRecvNothing = -2;
+int RecvAvailable(SocketHandle s, char* data, int len);
 
 // Listening side, for the loopback test peers.
 SocketHandle ListenLoopback(int& port);  // 127.0.0.1, port 0 picks one
@@ -72,6 +122,7 @@ SocketHandle Accept(SocketHandle listener);
 SocketHandle ReserveLoopbackPort(int& port);
 // Small writes leave at once instead of waiting for the peer's acknowledgement.
 void SetNoDelay(SocketHandle s);
+bool HasNoDelay(SocketHandle s);
 // A listener that accepts nothing, with a full backlog: connects to it hang (on
 // Linux and under wine; a Windows stack refuses them once its backlog is full).
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers);

@@ -9,7 +9,9 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace ZQPlatform {
@@ -27,11 +29,11 @@ bool SetNonBlocking(int fd, bool on) {
 
 // Retried after a signal with what is left of the wait, so that signals
 // arriving faster than the time-out cannot stretch it without end.
-int PollRetry(pollfd* p, int timeoutMs) {
+int PollRetry(pollfd* p, int timeoutMs, nfds_t count = 1) {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
-        int r = ::poll(p, 1, timeoutMs);
+        int r = ::poll(p, count, timeoutMs);
         if (r >= 0 || errno != EINTR) return r;
         if (timeoutMs > 0) {
             auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
@@ -173,6 +175,83 @@ int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs) {
     return mask;
 }
 
+bool WakeEvent::Open() {
+    if (IsOpen()) return true;
+    int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) return false;
+    handle = fd;
+    return true;
+}
+
+void WakeEvent::Close() {
+    SocketHandle fd = handle.exchange(kInvalidSocket);
+    if (fd != kInvalidSocket) ::close(Fd(fd));
+}
+
+void WakeEvent::Signal() {
+    SocketHandle fd = handle.load();
+    if (fd == kInvalidSocket) return;
+    const std::uint64_t one = 1;
+    // A full counter (EAGAIN) is still a pending signal.
+    while (::write(Fd(fd), &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void WakeEvent::Clear() {
+    SocketHandle fd = handle.load();
+    if (fd == kInvalidSocket) return;
+    std::uint64_t count;
+    // One read takes the whole count; EAGAIN means nothing was pending.
+    while (::read(Fd(fd), &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
+
+int WaitSocket(SocketHandle s, bool wantRead, bool wantWrite, const WakeEvent* wake, int timeoutMs) {
+    pollfd p[2];
+    p[0] = pollfd{Fd(s), static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0)), 0};
+    nfds_t count = 1;
+    SocketHandle w = wake ? wake->Handle() : kInvalidSocket;
+    if (w != kInvalidSocket) {
+        p[1] = pollfd{Fd(w), POLLIN, 0};
+        count = 2;
+    }
+    int r = PollRetry(p, timeoutMs, count);
+    if (r < 0) return -1;
+    if (r == 0) return 0;
+    if (p[0].revents & POLLNVAL) return -1;
+    int mask = 0;
+    if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) mask |= kPollReadable;
+    if (p[0].revents & POLLOUT) mask |= kPollWritable;
+    if (count == 2 && (p[1].revents & POLLIN)) mask |= kPollWoken;
+    return mask;
+}
+
+int SendGather(SocketHandle s, const SendSlice* slices, int count) {
+    iovec io[kMaxSendSlices];
+    if (count > kMaxSendSlices) count = kMaxSendSlices;
+    for (int i = 0; i < count; ++i) {
+        io[i].iov_base = const_cast<char*>(slices[i].data);
+        io[i].iov_len = static_cast<size_t>(slices[i].len);
+    }
+    msghdr m{};
+    m.msg_iov = io;
+    m.msg_iovlen = static_cast<size_t>(count);
+    ssize_t n;
+    do {
+        n = ::sendmsg(Fd(s), &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 ? static_cast<int>(n) : -1;
+}
+
+int RecvAvailable(SocketHandle s, char* data, int len) {
+    ssize_t n;
+    do {
+        n = ::recv(Fd(s), data, static_cast<size_t>(len), MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? kRecvNothing : -1;
+    return static_cast<int>(n);
+}
+
 SocketHandle ListenLoopback(int& port) { return BoundLoopback(port, 16, true); }
 
 SocketHandle ReserveLoopbackPort(int& port) {
@@ -191,6 +270,12 @@ SocketHandle Accept(SocketHandle listener) {
 void SetNoDelay(SocketHandle s) {
     int one = 1;
     setsockopt(Fd(s), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+bool HasNoDelay(SocketHandle s) {
+    int on = 0;
+    socklen_t len = sizeof on;
+    return getsockopt(Fd(s), IPPROTO_TCP, TCP_NODELAY, &on, &len) == 0 && on != 0;
 }
 
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers) {

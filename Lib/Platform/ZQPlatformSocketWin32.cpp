@@ -6,6 +6,8 @@
 // non-blocking, each call that would block waits in short select slices, and
 // ShutdownSocket marks the socket so that the next slice ends the wait. The mark
 // lives until the owner closes the socket; a marked socket only reports failure.
+// A thread that must be woken sooner than a slice includes a WakeEvent in its
+// WaitSocket; the calls that never wait (SendGather, RecvAvailable) need none.
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -227,6 +229,102 @@ int PollSocket(SocketHandle s, bool wantWrite, int timeoutMs) {
     return mask;
 }
 
+bool WakeEvent::Open() {
+    if (IsOpen()) return true;
+    // A datagram socket connected to its own loopback address: a signal is a
+    // datagram to itself, which the waiter's select sees in its read set.
+    SOCKET u = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (u == INVALID_SOCKET) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    int len = sizeof addr;
+    if (::bind(u, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+        getsockname(u, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        ::connect(u, reinterpret_cast<sockaddr*>(&addr), len) != 0 || !SetNonBlocking(u)) {
+        closesocket(u);
+        return false;
+    }
+    handle = ZQPlatform::Handle(u);
+    return true;
+}
+
+void WakeEvent::Close() {
+    SocketHandle u = handle.exchange(kInvalidSocket);
+    if (u != kInvalidSocket) closesocket(Sock(u));
+}
+
+void WakeEvent::Signal() {
+    SocketHandle u = handle.load();
+    // A full socket buffer (would block) still holds signals enough.
+    if (u != kInvalidSocket) ::send(Sock(u), "w", 1, 0);
+}
+
+void WakeEvent::Clear() {
+    SocketHandle u = handle.load();
+    if (u == kInvalidSocket) return;
+    char drain[64];
+    // One datagram per signal; bounded, so that a flood of signals cannot hold the waiter.
+    for (int i = 0; i < 1024 && ::recv(Sock(u), drain, sizeof drain, 0) > 0; ++i) {
+    }
+}
+
+int WaitSocket(SocketHandle s, bool wantRead, bool wantWrite, const WakeEvent* wake, int timeoutMs) {
+    using namespace std::chrono;
+    const SocketHandle w = wake ? wake->Handle() : kInvalidSocket;
+    const int shutMask = kPollReadable | (wantWrite ? +kPollWritable : 0);
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        // A shut-down socket is ready at once, as on POSIX, so that the next
+        // read reports the end.
+        if (IsShutDown(s)) return shutMask;
+        int slice = kWakeSliceMs;
+        if (timeoutMs >= 0) {
+            auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+            slice = static_cast<int>(std::max<long long>(0, std::min<long long>(left, kWakeSliceMs)));
+        }
+        fd_set rd, wr, ex;
+        FD_ZERO(&rd);
+        FD_ZERO(&wr);
+        FD_ZERO(&ex);
+        if (wantRead) FD_SET(Sock(s), &rd);
+        if (w != kInvalidSocket) FD_SET(Sock(w), &rd);
+        if (wantWrite) FD_SET(Sock(s), &wr);
+        FD_SET(Sock(s), &ex);
+        timeval tv{slice / 1000, (slice % 1000) * 1000};
+        int r = ::select(0, &rd, &wr, &ex, &tv);
+        if (r < 0) return IsShutDown(s) ? shutMask : -1;
+        int mask = 0;
+        if (FD_ISSET(Sock(s), &rd) || FD_ISSET(Sock(s), &ex)) mask |= kPollReadable;
+        if (FD_ISSET(Sock(s), &wr)) mask |= kPollWritable;
+        if (w != kInvalidSocket && FD_ISSET(Sock(w), &rd)) mask |= kPollWoken;
+        if (mask != 0) return IsShutDown(s) ? (shutMask | (mask & kPollWoken)) : mask;
+        if (timeoutMs >= 0 && steady_clock::now() >= deadline) return 0;
+    }
+}
+
+int SendGather(SocketHandle s, const SendSlice* slices, int count) {
+    if (IsShutDown(s)) return -1;
+    WSABUF bufs[kMaxSendSlices];
+    if (count > kMaxSendSlices) count = kMaxSendSlices;
+    for (int i = 0; i < count; ++i) {
+        bufs[i].len = static_cast<ULONG>(slices[i].len);
+        bufs[i].buf = const_cast<char*>(slices[i].data);
+    }
+    DWORD sent = 0;
+    // The socket is non-blocking: a full buffer fails with would-block.
+    if (WSASend(Sock(s), bufs, static_cast<DWORD>(count), &sent, 0, nullptr, nullptr) == SOCKET_ERROR) return -1;
+    return sent > 0 ? static_cast<int>(sent) : -1;
+}
+
+int RecvAvailable(SocketHandle s, char* data, int len) {
+    if (IsShutDown(s)) return -1;
+    int n = ::recv(Sock(s), data, len, 0);
+    if (n >= 0) return n;
+    return WouldBlock() ? kRecvNothing : -1;
+}
+
 SocketHandle ListenLoopback(int& port) { return BoundLoopback(port, 16); }
 
 SocketHandle ReserveLoopbackPort(int& port) {
@@ -246,6 +344,12 @@ SocketHandle Accept(SocketHandle listener) {
 void SetNoDelay(SocketHandle s) {
     BOOL one = TRUE;
     setsockopt(Sock(s), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+}
+
+bool HasNoDelay(SocketHandle s) {
+    DWORD on = 0;
+    int len = sizeof on;
+    return getsockopt(Sock(s), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&on), &len) == 0 && on != 0;
 }
 
 SocketHandle ListenSaturated(int& port, std::vector<SocketHandle>& fillers) {

@@ -11,7 +11,28 @@
 // destroyed with buffers still queued (then on the destroying thread).
 //
 // Only the worker closes the connection's socket; Disconnect and the destructor
-// shut it down, which wakes the worker, and the worker runs its error path.
+// shut it down and wake the worker, and the worker runs its error path.
+//
+// Latency and system calls:
+// - The worker's wait for its socket includes a wake-up (CZQTcpWake) that
+//   every push on its queues, Disconnect and the destructor signal, so nothing
+//   posted waits for the wait's 10 ms time-out; setting connectRequest or
+//   autoReconnect ends the connect step's idle pause the same way.
+// - Direct send: a buffer posted from a user's thread while no unsent byte is
+//   on the link's send side (nothing queued, at hand or being written) and
+//   pacing is off is written by the posting thread itself, at once and without
+//   blocking. The worker reports it through OnSend in its next pass (within one
+//   wait; at once when many are waiting), or is woken to send its rest before
+//   anything posted later. Wire order, OnSend order and thread, and the
+//   exactly-once hand-back are those of a queued buffer; a loss reports whole
+//   direct writes as sent, before the receive buffers come back.
+// - Without pacing one pass writes as many queued buffers as the socket takes
+//   in one gathered write and hands each back in order.
+// - Receiving reads what the socket holds into a read-ahead block that the
+//   client owns and fills the posted buffers from it, one frame per buffer as
+//   before; each link starts with it empty.
+// - The client's sockets have TCP_NODELAY: a small frame never waits for the
+//   peer's delayed acknowledgement of the one before.
 #pragma once
 
 #include <atomic>
@@ -28,6 +49,7 @@
 #include "ZQLockedQueue.h"
 #include "ZQPlatformSocket.h"
 #include "ZQTcpDataTransferObject.h"
+#include "ZQTcpWake.h"
 
 namespace ZQLib {
 
@@ -45,6 +67,23 @@ enum ZQTcpActivityMode : int {
 };
 
 class CZQTcpConnectAttempt;
+class CZQTcpClientImpl;
+
+// autoReconnect and connectRequest: an atomic flag whose setting ends the
+// worker's idle pause, so that a connect asked for while the worker idles
+// starts at once instead of after the pause (500 ms, 100 ms non-blocking).
+class CZQConnectFlag {
+public:
+    explicit CZQConnectFlag(CZQTcpClientImpl& owner) : owner(owner) {}
+    CZQConnectFlag(const CZQConnectFlag&) = delete;
+    CZQConnectFlag& operator=(bool on);
+    operator bool() const { return value.load(); }
+    bool load() const { return value.load(); }
+
+private:
+    std::atomic<bool> value{false};
+    CZQTcpClientImpl& owner;
+};
 
 class CZQTcpClientImpl {
 public:
@@ -59,6 +98,10 @@ public:
     // reports OnDisconnect on its own thread. Also allowed inside a callback.
     void Disconnect();
 
+    // PostSend of CZQTcpClient: a direct write when the send side is empty,
+    // otherwise a push on sendQueue.
+    void PostSend(CZQTcpDataTransferObject* buffer);
+
     bool IsConnected() const { return socketHandle.load() != ZQPlatform::kInvalidSocket; }
     bool IsWorkerThread() const { return std::this_thread::get_id() == worker.get_id(); }
 
@@ -67,14 +110,33 @@ public:
     std::atomic<int> connectMode{ConnectModeInTurn};
     std::atomic<int> reconnectPause{1000};   // ms, after each non-blocking pass
     std::atomic<bool> running{true};
-    std::atomic<bool> autoReconnect{false};
-    std::atomic<bool> connectRequest{false};  // one-shot, cleared when a pass starts
+    CZQConnectFlag autoReconnect{*this};
+    CZQConnectFlag connectRequest{*this};  // one-shot, cleared when a pass starts
     std::atomic<std::int64_t> idleInterval{-1};  // seconds; > 0 enables OnIdle
     std::atomic<int> sendPacing{-1};          // ms between completed sends; <= 0 off
     std::atomic<int> activityMode{ActivityRecv};
+    // Test seams, not written by the users: the longest wait of a connected pass
+    // (10 ms, the idle check's resolution) and the connect step's idle pause
+    // (<= 0: the pass's own), which tests lengthen to show that posting and
+    // asking for a connect never wait for them; and whether posting threads may
+    // send directly.
+    std::atomic<int> waitTimeoutMs{10};
+    std::atomic<int> idlePauseMs{0};
+    std::atomic<bool> directSend{true};
 
+    static constexpr int kReadAheadSize = 64 * 1024;
+    // Whole direct writes that may wait for the worker's next pass to be reported.
+    static constexpr int kMaxDirect = 32;
+
+private:
+    CZQTcpWake wake;  // before the queues, which notify it
+
+public:
     CZQLockedQueue sendQueue;
     CZQLockedQueue recvQueue;
+
+    // For tests, while a link is up and the test knows it stays up.
+    ZQPlatform::SocketHandle SocketForTest() const { return socketHandle.load(); }
 
 private:
     void WorkerLoop();
@@ -91,15 +153,26 @@ private:
     void Track(CZQTcpConnectAttempt* attempt, bool add, unsigned passGeneration);
 
     bool SendingAllowed() const;
+    bool TryDirectSend(CZQTcpDataTransferObject* buffer);
+    // Empties the direct slots: the buffers written whole go to done (the caller
+    // reports them, in order, before anything else), a rest heads the hand.
+    // Under sendLock; returns how many went to done.
+    int TakeDirectLocked(CZQTcpDataTransferObject** done);
     bool SendBufferAtHand();
+    void TopUpSendHandLocked();
     bool RecvBufferAtHand();
     void DoSend();
-    bool DoReceive();
+    // socketReadable: the wait reported the socket readable; otherwise only the
+    // read-ahead is drained.
+    bool DoReceive(bool socketReadable);
     void IdleCheck();
     void ErrorPath();
     void ReturnPending();
     void Touch(int forMode);
-    void Pause(int ms);
+    // untilConnectWanted: the idle pause, which a connect flag's setting ends.
+    void Pause(int ms, bool untilConnectWanted = false);
+    void WakePause();
+    friend class CZQConnectFlag;
 
     IZQTcpUserCallback* callback;
 
@@ -115,9 +188,35 @@ private:
     std::atomic<unsigned> disconnects{0};  // bumped by Disconnect and the destructor
     unsigned linkGeneration = 0;           // disconnects when the link came up
 
+    // The send side. sendLock is held by whoever writes to the socket (the
+    // worker's send step or a poster's direct write) and for every change of the
+    // hand and the direct slots; it is taken before a queue's mutex, never after
+    // one and never while a callback runs.
+    std::mutex sendLock;
+    bool directOpen = false;        // a link is up and posters may write to it
+    unsigned directGeneration = 0;  // disconnects when directOpen was set
+    // Buffers posters wrote, in posting order, not yet taken by the worker:
+    // every one but the last was written whole; the last may hold a rest.
+    // directPending mirrors directCount > 0 for the worker's look without the lock.
+    CZQTcpDataTransferObject* directSlots[kMaxDirect] = {};
+    int directCount = 0;
+    bool directWrote = false;
+    std::atomic<bool> directPending{false};
+    // The send buffers taken from the queue, in queue order: sendHand[sendHead]
+    // is the one being sent, the rest follow it in the next gathered write.
+    // Handed back before the queue on a loss.
+    // One place more than a write takes: a direct rest can always go in front.
+    CZQTcpDataTransferObject* sendHand[ZQPlatform::kMaxSendSlices + 1] = {};
+    int sendHead = 0;
+    int sendTail = 0;
+    ZQPlatform::SendSlice sendSlices[ZQPlatform::kMaxSendSlices] = {};
+
     // Worker's own.
     CZQTcpDataTransferObject* currentRecv = nullptr;
-    CZQTcpDataTransferObject* currentSend = nullptr;
+    // Bytes read from the socket and not yet given to a buffer: [readBegin, readEnd).
+    std::unique_ptr<char[]> readAhead;
+    int readBegin = 0;
+    int readEnd = 0;
     std::int64_t lastActivity = 0;
     std::int64_t lastSendClock = 0;
 
@@ -135,7 +234,7 @@ public:
     CZQTcpClient(const CZQTcpClient&) = delete;
     CZQTcpClient& operator=(const CZQTcpClient&) = delete;
 
-    void PostSend(CZQTcpDataTransferObject* buffer) { impl->sendQueue.Push(buffer); }
+    void PostSend(CZQTcpDataTransferObject* buffer) { impl->PostSend(buffer); }
     // The buffer must be empty (ResetBuffer done).
     void PostReceive(CZQTcpDataTransferObject* buffer) { impl->recvQueue.Push(buffer); }
 

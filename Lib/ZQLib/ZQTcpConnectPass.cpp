@@ -29,6 +29,8 @@ bool CZQTcpClientImpl::Adopt(SocketHandle s, unsigned passGeneration) {
         CloseSocket(s);
         return false;
     }
+    // Small frames leave at once, never behind the peer's delayed acknowledgement.
+    SetNoDelay(s);
     socketHandle = s;
     linkGeneration = passGeneration;
     // The idle clock starts with the link, before the user hears of it.
@@ -62,7 +64,10 @@ bool CZQTcpClientImpl::ConnectStep() {
         if (wanted) connectRequest = false;
     }
     if (!wanted) {
-        Pause(mode == ConnectModeNonBlocking ? kNonBlockingIdlePauseMs : kIdlePauseMs);
+        // Ended early by a connect request or autoReconnect being set.
+        int pause = idlePauseMs.load();
+        if (pause <= 0) pause = mode == ConnectModeNonBlocking ? kNonBlockingIdlePauseMs : kIdlePauseMs;
+        Pause(pause, true);
         return false;
     }
     if (mode == ConnectModeInTurn) return ConnectInTurn(generation);

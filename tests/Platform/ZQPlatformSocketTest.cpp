@@ -130,6 +130,140 @@ TEST_F(PlatformSocketTest, ShutdownEndsAnotherThreadsSendToAPeerThatDoesNotRead)
     EXPECT_EQ(call.get(), -1);
 }
 
+// The wake-up: another thread's Signal ends a wait that includes it at once;
+// signals before the wait are kept, one Clear takes them all.
+TEST_F(PlatformSocketTest, ASignalEndsAnotherThreadsWaitAndClearTakesEverySignal) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    WakeEvent wake;
+    ASSERT_TRUE(wake.Open());
+    auto call = std::async(std::launch::async, [&] { return WaitSocket(client, true, false, &wake, kLongWaitMs); });
+    ASSERT_EQ(call.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "did not block";
+    std::int64_t t0 = Now();
+    wake.Signal();
+    ASSERT_EQ(call.wait_for(std::chrono::milliseconds(kLongWaitMs)), std::future_status::ready);
+    EXPECT_LT(Now() - t0, kWokenWithinMs);
+    EXPECT_EQ(call.get(), kPollWoken);
+    wake.Clear();
+    EXPECT_EQ(WaitSocket(client, true, false, &wake, 150), 0);  // nothing stale
+
+    for (int i = 0; i < 5; ++i) wake.Signal();
+    EXPECT_EQ(WaitSocket(client, true, false, &wake, kLongWaitMs), kPollWoken);
+    wake.Clear();
+    EXPECT_EQ(WaitSocket(client, true, false, &wake, 150), 0);
+    // Data and the wake-up together.
+    ASSERT_EQ(SendSome(server, "x", 1), 1);
+    wake.Signal();
+    SleepMs(50);
+    EXPECT_EQ(WaitSocket(client, true, true, &wake, kLongWaitMs), kPollReadable | kPollWritable | kPollWoken);
+}
+
+TEST_F(PlatformSocketTest, AClosedOrMissingWakeEventIsLeftOutOfTheWait) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    WakeEvent wake;
+    EXPECT_FALSE(wake.IsOpen());
+    wake.Signal();  // harmless
+    wake.Clear();
+    EXPECT_EQ(WaitSocket(client, true, false, &wake, 100), 0);
+    EXPECT_EQ(WaitSocket(client, true, false, nullptr, 100), 0);
+    ASSERT_TRUE(wake.Open());
+    wake.Close();
+    EXPECT_FALSE(wake.IsOpen());
+    EXPECT_EQ(WaitSocket(client, false, true, &wake, kLongWaitMs), kPollWritable);
+}
+
+// Readability is reported only when asked for (so a worker without a receive
+// buffer can sleep while bytes wait); a shut-down socket is ready at once.
+TEST_F(PlatformSocketTest, WaitSocketReportsWhatWasAskedAndAShutdownAtOnce) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    WakeEvent wake;
+    ASSERT_TRUE(wake.Open());
+    ASSERT_EQ(SendSome(server, "abc", 3), 3);
+    SleepMs(50);
+    EXPECT_EQ(WaitSocket(client, false, false, &wake, 150), 0);
+    EXPECT_EQ(WaitSocket(client, true, false, &wake, kLongWaitMs), kPollReadable);
+    EXPECT_EQ(WaitSocket(client, false, true, &wake, kLongWaitMs), kPollWritable);
+    auto call = std::async(std::launch::async, [&] { return WaitSocket(client, false, false, &wake, kLongWaitMs); });
+    EXPECT_LT(ShutdownEnds(client, call), kWokenWithinMs);
+    EXPECT_EQ(call.get() & kPollReadable, kPollReadable);
+}
+
+TEST_F(PlatformSocketTest, RecvAvailableNeverWaits) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    char buf[16];
+    std::int64_t t0 = Now();
+    EXPECT_EQ(RecvAvailable(client, buf, sizeof buf), kRecvNothing);
+    EXPECT_LT(Now() - t0, kWokenWithinMs);
+    ASSERT_EQ(SendSome(server, "hello", 5), 5);
+    ASSERT_GT(PollSocket(client, false, kLongWaitMs), 0);
+    ASSERT_EQ(RecvAvailable(client, buf, sizeof buf), 5);
+    EXPECT_EQ(std::string(buf, 5), "hello");
+    EXPECT_EQ(RecvAvailable(client, buf, sizeof buf), kRecvNothing);
+    ShutdownSocket(server);
+    ASSERT_GT(PollSocket(client, false, kLongWaitMs), 0);
+    EXPECT_EQ(RecvAvailable(client, buf, sizeof buf), 0);
+    ShutdownSocket(client);
+    EXPECT_LE(RecvAvailable(client, buf, sizeof buf), 0);
+}
+
+// A gathered send takes the slices in order, and on a full socket takes what
+// fits and then nothing, without blocking; the peer gets exactly the bytes taken.
+TEST_F(PlatformSocketTest, SendGatherKeepsOrderAndNeverBlocks) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    SendSlice small[] = {{"ab", 2}, {"", 0}, {"cde", 3}};
+    ASSERT_EQ(SendGather(client, small, 3), 5);
+    std::string expected = "abcde";
+    std::vector<std::string> blocks;
+    for (int i = 0; i < 3; ++i) blocks.emplace_back(48 * 1024 + 7 * i, static_cast<char>('k' + i));
+    auto flood = std::async(std::launch::async, [&] {
+        std::string taken;
+        for (int round = 0; round < 10000; ++round) {
+            SendSlice slices[3];
+            for (int i = 0; i < 3; ++i) {
+                blocks[static_cast<size_t>(i)][0] = static_cast<char>(round);
+                slices[i] = SendSlice{blocks[static_cast<size_t>(i)].data(), static_cast<int>(blocks[static_cast<size_t>(i)].size())};
+            }
+            int n = SendGather(client, slices, 3);
+            if (n < 0) return taken;
+            std::string all = blocks[0] + blocks[1] + blocks[2];
+            taken += all.substr(0, static_cast<size_t>(n));
+            if (n < static_cast<int>(all.size())) {
+                // The rest of a partial write, as a caller would send it later.
+                SleepMs(1);
+            }
+        }
+        return std::string("never filled");
+    });
+    ASSERT_EQ(flood.wait_for(std::chrono::milliseconds(kLongWaitMs * 2)), std::future_status::ready) << "blocked";
+    std::string taken = flood.get();
+    ASSERT_NE(taken, "never filled");
+    expected += taken;
+    std::string got;
+    std::vector<char> buf(64 * 1024);
+    while (got.size() < expected.size()) {
+        ASSERT_GT(PollSocket(server, false, kLongWaitMs), 0);
+        int n = RecvSome(server, buf.data(), static_cast<int>(buf.size()));
+        ASSERT_GT(n, 0);
+        got.append(buf.data(), static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    ShutdownSocket(client);
+    EXPECT_EQ(SendGather(client, small, 3), -1);
+}
+
+TEST_F(PlatformSocketTest, NoDelayIsSetOnRequest) {
+    SocketHandle client, server;
+    ASSERT_NO_FATAL_FAILURE(Pair(client, server));
+    EXPECT_FALSE(HasNoDelay(client));
+    SetNoDelay(client);
+    EXPECT_TRUE(HasNoDelay(client));
+}
+
 // Both kinds of connect, to a listener whose queue is full.
 struct ConnectCase {
     const char* name;
