@@ -1,12 +1,9 @@
 // The stored records of an indicator on either calculation template: one run
-// of elements by candle index, with the operations that read the whole run
-// (its range for auto zoom, its pixels) walking it in place.
+// of elements by candle index, its pixels laid out walking it in place.
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "ZQIndexedRun.h"
 #include "ZQIndicatorBase.h"
@@ -21,22 +18,8 @@ public:
     void Clear() override { records_.Clear(); }
     ZQAxisRangeKind GetAxisRangeKind() const override { return ZQAxisRangeKind::Centred; }
 
-    // As the interface has them, over the stored part of [begin, end].
-    bool GetMaxMin(std::int32_t begin, std::int32_t end, double& max, double& min) override {
-        Calc(begin, end);
-        std::int32_t lo = 0, hi = 0;
-        if (!Stored(begin, end, lo, hi)) return false;
-        bool any = false;
-        for (std::int64_t k = lo; k <= hi; ++k) {
-            double a = std::numeric_limits<double>::quiet_NaN(), b = a;
-            GetRecordMaxMin(a, b, static_cast<std::int32_t>(k), true);
-            if (!std::isfinite(a) || !std::isfinite(b)) continue;
-            if (!any || a > max) max = a;
-            if (!any || b < min) min = b;
-            any = true;
-        }
-        return any;
-    }
+    // The pixels of the stored part of [begin, end], each element placed without
+    // a virtual call.
     void UpdateCoordinates(std::int32_t begin, std::int32_t end) override {
         CZQCoordinateAxis* t = GetTimeAxis();
         CZQCoordinateAxis* v = GetValueAxis();

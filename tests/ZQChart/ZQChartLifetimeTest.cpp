@@ -23,6 +23,22 @@ std::vector<ZQKLineRecord> Evening(double price, int from = 0, int to = 20) {
 
 using ChartLifetimeTest = ChartHost;
 
+// Every axis export given a handle that names no axis: nothing done, 0 or null.
+void ExpectNoAxis(CZQCoordinateAxis* axis) {
+    ZQCoordinateAxisSetMinBarSize(axis, 1);
+    ZQCoordinateAxisSetLength(axis, 1);
+    ZQCoordinateAxisSetBarSize(axis, 1);
+    ZQCoordinateAxisSetAutoZoom(axis);
+    ZQCoordinateAxisScroll(axis, 1);
+    EXPECT_EQ(ZQCoordinateAxisGetBarSize(axis), 0);
+    EXPECT_EQ(ZQCoordinateAxisSize(axis), 0);
+    EXPECT_EQ(ZQCoordinateAxisGetScale(axis), 0.0);
+    EXPECT_EQ(ZQCoordinateAxisGetValueByPx(axis, 1), 0.0);
+    EXPECT_EQ(ZQCoordinateAxisGetPxByValue(axis, 1.0), 0);
+    EXPECT_EQ(ZQCoordinateAxisGetCoordinate(axis, 0), nullptr);
+    EXPECT_EQ(ZQCoordinateAxisGetCoordinateByPx(axis, 0), nullptr);
+}
+
 // A's candlestick on its own time axis TA and B's value axis VB; B's on A's
 // axis VA as both time and value axis; B's axis TB drawn on by nobody.
 TEST_F(ChartLifetimeTest, DestroyingAxesAndFactoriesInEveryOrder) {
@@ -149,18 +165,7 @@ TEST_F(ChartLifetimeTest, AxisHandlesWithoutAnAxisAreHarmless) {
     ZQCoordinateAxisDestroy(f, nullptr);
     ZQCoordinateAxisDestroy(nullptr, nullptr);
     ZQSetIndicatorAxis(nullptr, nullptr, nullptr);
-    ZQCoordinateAxisSetMinBarSize(nullptr, 1);
-    ZQCoordinateAxisSetLength(nullptr, 1);
-    ZQCoordinateAxisSetBarSize(nullptr, 1);
-    ZQCoordinateAxisSetAutoZoom(nullptr);
-    ZQCoordinateAxisScroll(nullptr, 1);
-    EXPECT_EQ(ZQCoordinateAxisGetBarSize(nullptr), 0);
-    EXPECT_EQ(ZQCoordinateAxisSize(nullptr), 0);
-    EXPECT_EQ(ZQCoordinateAxisGetScale(nullptr), 0.0);
-    EXPECT_EQ(ZQCoordinateAxisGetValueByPx(nullptr, 1), 0.0);
-    EXPECT_EQ(ZQCoordinateAxisGetPxByValue(nullptr, 1.0), 0);
-    EXPECT_EQ(ZQCoordinateAxisGetCoordinate(nullptr, 0), nullptr);
-    EXPECT_EQ(ZQCoordinateAxisGetCoordinateByPx(nullptr, 0), nullptr);
+    ExpectNoAxis(nullptr);
 }
 
 // Handles the host keeps after destroying what they name: every export that
@@ -191,18 +196,7 @@ TEST_F(ChartLifetimeTest, DestroyedFactoriesAndAxesAreRefused) {
     ZQIndicatorDestory(gone, ZQIndicatorGetCandlestick(keep));
 
     ZQSetIndicatorAxis(ZQIndicatorGetCandlestick(keep), old, axis);
-    ZQCoordinateAxisSetMinBarSize(old, 1);
-    ZQCoordinateAxisSetLength(old, 1);
-    ZQCoordinateAxisSetBarSize(old, 1);
-    ZQCoordinateAxisSetAutoZoom(old);
-    ZQCoordinateAxisScroll(old, 1);
-    EXPECT_EQ(ZQCoordinateAxisGetBarSize(old), 0);
-    EXPECT_EQ(ZQCoordinateAxisSize(old), 0);
-    EXPECT_EQ(ZQCoordinateAxisGetScale(old), 0.0);
-    EXPECT_EQ(ZQCoordinateAxisGetValueByPx(old, 1), 0.0);
-    EXPECT_EQ(ZQCoordinateAxisGetPxByValue(old, 1.0), 0);
-    EXPECT_EQ(ZQCoordinateAxisGetCoordinate(old, 0), nullptr);
-    EXPECT_EQ(ZQCoordinateAxisGetCoordinateByPx(old, 0), nullptr);
+    ExpectNoAxis(old);
     // What exists still works.
     EXPECT_EQ(ZQCoordinateAxisGetBarSize(axis), 10);
     Feed(keep, bars, ZQPeriodMinute);
